@@ -1,0 +1,270 @@
+#pragma once
+// TStoreTable: a table of the engine as a dataset. While open, every record
+// and every index order is held in memory; changes reach the data file
+// through a write-behind log. The files: stem.dat (header, field headers,
+// records), stem.idx (index orders), and for BLOB fields stem.bif/stem.bdf.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/DataSet.h"
+#include "store/Environment.h"
+#include "store/Errors.h"
+#include "store/FieldTypes.h"
+#include "store/Variant.h"
+
+namespace store {
+
+class TableStore;
+class IndexList;
+class BlobIndex;
+struct RecordLayout;
+
+// One field header of the data file.
+struct FieldHeaderType {
+    std::string name;  // at most 20 characters on disk
+    TFieldType type = TFieldType::ftUnknown;
+    int32_t size = 0;  // declared size on creation, stored width after it
+    bool required = false;
+};
+
+// Operator codes of a search condition.
+enum TSearchOperator : uint8_t {
+    soEqual = 0,
+    soNotEqual = 1,
+    soLessEqual = 2,
+    soGreaterEqual = 3,
+    soLess = 4,
+    soGreater = 5,
+    soLike = 6,
+    soNotLike = 7,
+    soIsNull = 8,
+    soIsNotNull = 9,
+};
+
+// One search condition: a field, an operator and a value held in a record
+// buffer at the field's place.
+struct TSearchOperation {
+    uint8_t kind = 0;
+    int32_t fieldNumber = 0;  // 0-based stored field, -1 the key field
+    std::string fieldName;
+    uint8_t op = soEqual;
+    bool partial = false;
+    std::vector<uint8_t> valueBuffer;
+    // The whole search text of a string condition; compared in full when it
+    // is longer than the field's slot.
+    std::string text;
+};
+using TSearchOperations = std::vector<TSearchOperation>;
+using aInteger = std::vector<int32_t>;
+
+// Search flag bit 0: compare texts without regard to case.
+inline constexpr uint8_t sfCaseInsensitive = 1;
+
+class TStoreTable : public TDataSet {
+public:
+    TStoreTable();
+    ~TStoreTable() override;
+
+    // Where the files are.
+    const std::string& TableName() const { return tableName_; }
+    void SetTableName(const std::string& name);
+    const std::string& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const std::string& name);
+    // The path of the files without extension.
+    std::string Stem() const;
+    bool Exists() const;
+
+    bool Exclusive() const { return exclusive_; }
+    void SetExclusive(bool value);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value);
+    std::string CurrentVersion() const { return "2.00 "; }
+    int BLOBBlockSize() const { return blobBlockSize_; }
+    void SetBLOBBlockSize(int value) { blobBlockSize_ = value; }
+    TCompressionLevel BLOBCompression() const { return blobCompression_; }
+    void SetBLOBCompression(TCompressionLevel level);
+    bool Encrypted() const { return encrypted_; }
+    void SetEncrypted(bool value);
+    bool StoreDefs = false;
+
+    // Lifecycle.
+    void CreateTable();
+    void CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, const std::string& keyFieldName);
+    void OpenTable();
+    void CloseTable();
+    void DeleteTable();
+    void RenameTable(const std::string& newName);
+    void FlushTable();
+    bool TableOpen() const;
+
+    // Table facts while open.
+    int32_t LastAutoInc() const;
+    int32_t ChangeStamp() const;
+    double FileVersion() const;
+    const std::string& KeyFieldName() const;
+    int32_t TableRecordCount() const;
+    const std::vector<FieldHeaderType>& FieldHeaders() const;
+    int64_t DataOffset() const;
+    int IdOffset() const;
+    int RecordLength() const;
+
+    // The definitions a restructuring starts from (kept whatever StoreDefs is).
+    TFieldDefs RestructureFieldDefs;
+    TIndexDefs RestructureIndexDefs;
+
+    int InternalGetFieldNo(const std::string& name) const;
+    int InternalGetIndexNo(const std::string& name) const;
+
+    // Indexes.
+    void AddIndex(const std::string& name, const std::string& fields, const std::string& caseInsFields,
+                  const std::string& descFields, TIndexOptions options);
+    void CreateIndex(const std::string& name, const std::vector<std::string>& fieldNames, bool allDescending,
+                     bool allCaseInsensitive, const std::vector<std::string>& caseList,
+                     const std::vector<std::string>& sortList);
+    void OpenIndex(const std::string& name);
+    void OpenIndex(int number);
+    const std::string& IndexName() const { return indexName_; }
+    void SetIndexName(const std::string& name);
+    const std::string& IndexFieldNames() const { return indexFieldNames_; }
+    void SetIndexFieldNames(const std::string& names);
+    void UpdateIndexDefs();
+    TField& GetIndexField(int i);
+    int IndexCount() const;
+    int CurrentIndexNo() const { return indexNo_; }
+    // Read access for tools and tests.
+    struct IndexInfo {
+        std::string name;
+        std::vector<std::string> fields;
+        std::vector<std::string> descFields;
+        std::vector<std::string> caseInsFields;
+        bool allCaseInsensitive = false;
+        bool allDescending = false;
+        bool sorted = false;
+    };
+    IndexInfo GetIndexInfo(int number) const;
+    // The order of an index as physRecNo, sorted first when needed.
+    std::vector<int32_t> IndexOrder(int number);
+
+    // Search.
+    bool Locate(const std::string& keyFields, const TVariant& keyValues, TLocateOptions options) override;
+    TVariant Lookup(const std::string& keyFields, const TVariant& keyValues,
+                    const std::string& resultFields) override;
+    void PrepareValueBuffer(int fieldNumber, uint8_t& op, std::vector<uint8_t>& valueBuffer,
+                            const std::string& text);
+    void GetMatchedRecordsArray(const TSearchOperation& condition, uint8_t flags, int& count, aInteger& hits,
+                                int mode);
+    bool IsRecordMatches(const TSearchOperation& condition, uint8_t flags, const uint8_t* recordImage);
+    int FindMatchedRecord(const TSearchOperations& conditions, uint8_t flags, int count);
+    // Makes a condition on a field from a text (field number, operator,
+    // value buffer, full text).
+    TSearchOperation MakeCondition(const std::string& fieldName, uint8_t op, bool partial, const std::string& text);
+
+    // The view the cursor shows, as physRecNo.
+    const std::vector<int32_t>& ViewList() const { return viewList_; }
+    int ViewPos() const { return viewPos_; }
+    int PhysRecNo() const;  // of the current position, -1 outside the view
+
+    // Record store operations (the cursor calls them on post and delete).
+    void stAddRecord(uint8_t* image);
+    void stUpdateRecord(const uint8_t* image);
+    void stDeleteRecord();
+
+    // Machine interfaces; set before opening.
+    void SetTickCounter(std::shared_ptr<TTickCounter> counter);
+    void SetFreeMemory(std::shared_ptr<TFreeMemory> memory) { freeMemory_ = std::move(memory); }
+    TFormatSettings FormatSettings;
+    // Entries waiting in the write-behind log (for tools and tests).
+    int PendingLogEntries() const;
+
+    // Dataset framework overrides.
+    int RecordCount() override;
+    int RecNo() override;
+    void SetRecNo(int value) override;
+    bool GetFieldData(const TField& field, void* out) override;
+    void SetFieldData(TField& field, const void* in) override;
+    bool CanModify() override { return !readOnly_; }
+    const TFormatSettings& GetFormatSettings() const override { return FormatSettings; }
+    void SetFiltered(bool value) override;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    bool IsCursorOpen() override;
+    TRecordBuffer AllocRecordBuffer() override;
+    void FreeRecordBuffer(TRecordBuffer& buffer) override;
+    int GetRecordSize() override;
+    void InternalInitRecord(TRecordBuffer buffer) override;
+    TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
+    void InternalFirst() override;
+    void InternalLast() override;
+    void GetBookmarkData(TRecordBuffer buffer, void* data) override;
+    void SetBookmarkData(TRecordBuffer buffer, const void* data) override;
+    uint8_t GetBookmarkFlag(TRecordBuffer buffer) override;
+    void SetBookmarkFlag(TRecordBuffer buffer, uint8_t flag) override;
+    void InternalGotoBookmark(const void* bookmark) override;
+    void InternalSetToRecord(TRecordBuffer buffer) override;
+    void InternalInsert() override;
+    void InternalPost() override;
+    void InternalCancel() override;
+    void InternalDelete() override;
+    void InternalAddRecord(TRecordBuffer buffer, bool append) override;
+    void InternalRefresh() override;
+    void ClearCalcFields(TRecordBuffer buffer) override;
+    void InternalInitFieldDefs();
+
+    // Whether a record passes master/detail and the filter (the later issue
+    // that brings filters and links overrides these).
+    virtual bool RecordPassesView(int32_t physRecNo);
+    virtual bool ViewRestricted() const;
+
+private:
+    void CheckOpen(const char* operation) const;
+    void RequireStore(const char* message) const;
+    void BuildView();
+    // Position of physRecNo in the view, -1 when absent.
+    int GetTablePositionByPhysRecNo(int32_t physRecNo, bool raise, const char* who);
+    void SetTablePositionByPhysRecNo(int32_t physRecNo);
+    int FindViewPosById(int32_t id);
+    void LoadCurrentAndRefresh();
+    void SelectIndex(int number);
+    void MakeSearchConditions(const std::string& keyFields, const TVariant& keyValues, bool partial,
+                              const char* variantMessage, TSearchOperations& out);
+    std::string VariantToSearchText(const TVariant& value, const char* variantMessage) const;
+    void ViewInsert(int32_t physRecNo);
+    void ViewUpdate(int32_t physRecNo, int oldViewPos);
+    void ViewDelete(int32_t physRecNo, int32_t last);
+    void CheckDefinitions(const std::vector<FieldHeaderType>& headers, const std::string& keyFieldName) const;
+    void AddAutomaticIndexes();
+    void AbandonOpen();
+    void FlushIfDue();
+    std::string IndexFilePath() const { return Stem() + ".idx"; }
+    int FieldNoOfTableField(const TField& field) const;
+
+    std::string tableName_;
+    std::string databaseName_;
+    bool exclusive_ = false;
+    bool readOnly_ = false;
+    int blobBlockSize_ = 512;
+    TCompressionLevel blobCompression_ = TCompressionLevel::clNone;
+    bool encrypted_ = false;
+    bool rebuildIndexDefs_ = true;
+    std::string indexName_;
+    std::string indexFieldNames_;
+
+    std::unique_ptr<TableStore> store_;
+    std::unique_ptr<IndexList> indexes_;
+    std::unique_ptr<BlobIndex> blobs_;
+    std::shared_ptr<TTickCounter> tickCounter_;
+    std::shared_ptr<TFreeMemory> freeMemory_;
+
+    std::vector<int32_t> viewList_;
+    int viewPos_ = -1;
+    int indexNo_ = 0;
+    bool inserting_ = false;
+    bool viewBuilt_ = false;
+    bool creating_ = false;  // CreateTable adds the automatic indexes itself
+};
+
+}  // namespace store

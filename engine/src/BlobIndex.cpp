@@ -1,0 +1,181 @@
+#include "BlobIndex.h"
+
+#include <lzo/lzo1x.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "ByteIO.h"
+#include "TableFile.h"
+#include "store/Errors.h"
+
+namespace store {
+namespace {
+
+constexpr size_t kFileHeaderSize = 24;
+constexpr size_t kBlobHeaderSize = 32;
+// No BLOB index of a real table comes near this; a larger length is damage.
+constexpr size_t kMaxImage = size_t{1} << 30;
+
+[[noreturn]] void Damaged(const std::string& path) {
+    throw Exception("Error in TStoreTable.OpenTable - damaged BLOB index file " + path + ".");
+}
+
+}  // namespace
+
+std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size) {
+    static const bool ready = lzo_init() == LZO_E_OK;
+    if (!ready) throw Exception("LZO library cannot be initialised.");
+    std::vector<uint8_t> out(size + size / 16 + 64 + 3);
+    std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
+    lzo_uint outLen = out.size();
+    if (lzo1x_1_compress(data, size, out.data(), &outLen, work.data()) != LZO_E_OK)
+        throw Exception("LZO compression failed.");
+    out.resize(outLen);
+    return out;
+}
+
+std::vector<uint8_t> LzoDecompress(const uint8_t* data, size_t size, size_t expectedSize) {
+    static const bool ready = lzo_init() == LZO_E_OK;
+    if (!ready) throw Exception("LZO library cannot be initialised.");
+    std::vector<uint8_t> out(expectedSize);
+    lzo_uint outLen = expectedSize;
+    const int r = lzo1x_decompress_safe(data, size, out.data(), &outLen, nullptr);
+    if (r != LZO_E_OK || outLen != expectedSize) throw Exception("LZO stream is damaged.");
+    return out;
+}
+
+std::vector<uint8_t> ZlibInflate(const uint8_t* data, size_t size, size_t expectedSize) {
+    std::vector<uint8_t> out(expectedSize);
+    uLongf outLen = static_cast<uLongf>(expectedSize);
+    const int r = uncompress(out.data(), &outLen, data, static_cast<uLong>(size));
+    if (r != Z_OK || outLen != expectedSize) throw Exception("zlib stream is damaged.");
+    return out;
+}
+
+std::vector<uint8_t> BlobIndex::EncodeImage() const {
+    size_t headers = rows.size() * static_cast<size_t>(fieldsPerRow);
+    std::vector<uint8_t> out(kFileHeaderSize + headers * kBlobHeaderSize);
+    StoreLE<int32_t>(out.data(), blockSize);
+    StoreLE<int32_t>(out.data() + 4, static_cast<int32_t>(freeParts.size()));
+    StoreLE<int32_t>(out.data() + 8, fieldsPerRow);
+    StoreLE<int32_t>(out.data() + 12, static_cast<int32_t>(rows.size()));
+    StoreLE<double>(out.data() + 16, 2.0);
+    size_t h = 0;
+    for (const auto& row : rows) {
+        for (const auto& header : row) {
+            const size_t at = kFileHeaderSize + h * kBlobHeaderSize;
+            const bool empty = header.storedSize <= 0;
+            const size_t listOffset = out.size();
+            StoreLE<int32_t>(out.data() + at, empty ? 0 : static_cast<int32_t>(header.parts.size()));
+            StoreLE<int32_t>(out.data() + at + 4, static_cast<int32_t>(listOffset));
+            StoreLE<int32_t>(out.data() + at + 8, empty ? 0 : header.storedSize);
+            StoreLE<int32_t>(out.data() + at + 12, empty ? 0 : header.dataSize);
+            StoreShortString(out.data() + at + 16, 12, header.crc);
+            if (!empty)
+                for (const auto& part : header.parts) {
+                    const size_t p = out.size();
+                    out.resize(p + 8);
+                    StoreLE<int32_t>(out.data() + p, part.firstBlock);
+                    StoreLE<int32_t>(out.data() + p + 4, part.blockCount);
+                }
+            ++h;
+        }
+    }
+    for (const auto& part : freeParts) {
+        const size_t p = out.size();
+        out.resize(p + 8);
+        StoreLE<int32_t>(out.data() + p, part.firstBlock);
+        StoreLE<int32_t>(out.data() + p + 4, part.blockCount);
+    }
+    return out;
+}
+
+BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::string& path) {
+    if (size < kFileHeaderSize) Damaged(path);
+    BlobIndex index;
+    index.blockSize = LoadLE<int32_t>(data);
+    const int32_t freeCount = LoadLE<int32_t>(data + 4);
+    index.fieldsPerRow = LoadLE<int32_t>(data + 8);
+    const int32_t rowCount = LoadLE<int32_t>(data + 12);
+    if (index.blockSize < 1 || freeCount < 0 || index.fieldsPerRow < 0 || rowCount < 0) Damaged(path);
+    const size_t headers = static_cast<size_t>(rowCount) * static_cast<size_t>(index.fieldsPerRow);
+    if (headers > (size - kFileHeaderSize) / kBlobHeaderSize) Damaged(path);
+    if (static_cast<size_t>(freeCount) > size / 8) Damaged(path);
+    index.rows.assign(static_cast<size_t>(rowCount), std::vector<BLOBHeaderType>(static_cast<size_t>(index.fieldsPerRow)));
+    size_t listEnd = kFileHeaderSize + headers * kBlobHeaderSize;
+    size_t h = 0;
+    for (auto& row : index.rows) {
+        for (auto& header : row) {
+            const uint8_t* p = data + kFileHeaderSize + h * kBlobHeaderSize;
+            const int32_t partCount = LoadLE<int32_t>(p);
+            const int32_t listOffset = LoadLE<int32_t>(p + 4);
+            header.storedSize = LoadLE<int32_t>(p + 8);
+            header.dataSize = LoadLE<int32_t>(p + 12);
+            header.crc = LoadShortString(p + 16, 12);
+            if (partCount < 0 || header.dataSize < 0) Damaged(path);
+            if (partCount > 0) {
+                if (listOffset < 0 || static_cast<size_t>(listOffset) > size ||
+                    static_cast<size_t>(partCount) > (size - static_cast<size_t>(listOffset)) / 8)
+                    Damaged(path);
+                for (int32_t k = 0; k < partCount; ++k) {
+                    const uint8_t* q = data + listOffset + 8 * k;
+                    BLOBPartType part{LoadLE<int32_t>(q), LoadLE<int32_t>(q + 4)};
+                    if (part.firstBlock < 0 || part.blockCount < 0) Damaged(path);
+                    header.parts.push_back(part);
+                }
+                listEnd = std::max(listEnd, static_cast<size_t>(listOffset) + 8 * static_cast<size_t>(partCount));
+            }
+            ++h;
+        }
+    }
+    // The free-part list ends the image.
+    if (static_cast<size_t>(freeCount) * 8 > size) Damaged(path);
+    const size_t freeStart = size - static_cast<size_t>(freeCount) * 8;
+    for (int32_t k = 0; k < freeCount; ++k) {
+        const uint8_t* q = data + freeStart + 8 * k;
+        index.freeParts.push_back({LoadLE<int32_t>(q), LoadLE<int32_t>(q + 4)});
+    }
+    return index;
+}
+
+BlobIndex BlobIndex::Load(const std::string& path, double fileVersion) {
+    const std::string file = TableFile::ReadAll(path);
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+    if (fileVersion < 1.249) return DecodeImage(data, file.size(), path);
+    if (file.size() < 4) Damaged(path);
+    const int32_t length = LoadLE<int32_t>(data);
+    // LZO and zlib expand at most a few hundred times; a larger length is
+    // damage, not a reason to allocate.
+    if (length < 0 || static_cast<size_t>(length) > kMaxImage ||
+        static_cast<size_t>(length) > (file.size() - 4) * 1100 + 64)
+        Damaged(path);
+    std::vector<uint8_t> image;
+    try {
+        if (std::fabs(fileVersion - 1.25) < 0.001)
+            image = ZlibInflate(data + 4, file.size() - 4, static_cast<size_t>(length));
+        else
+            image = LzoDecompress(data + 4, file.size() - 4, static_cast<size_t>(length));
+    } catch (const Exception&) {
+        Damaged(path);
+    }
+    return DecodeImage(image.data(), image.size(), path);
+}
+
+void BlobIndex::Save(const std::string& path) const {
+    const std::vector<uint8_t> image = EncodeImage();
+    const std::vector<uint8_t> packed = LzoCompress(image.data(), image.size());
+    std::vector<uint8_t> out(4 + packed.size());
+    StoreLE<int32_t>(out.data(), static_cast<int32_t>(image.size()));
+    std::memcpy(out.data() + 4, packed.data(), packed.size());
+    TableFile::WriteAll(path, out.data(), out.size());
+}
+
+void BlobIndex::DeleteRow(int32_t r) {
+    if (r < 0 || static_cast<size_t>(r) >= rows.size()) return;
+    if (static_cast<size_t>(r) != rows.size() - 1) rows[static_cast<size_t>(r)] = std::move(rows.back());
+    rows.pop_back();
+}
+
+}  // namespace store

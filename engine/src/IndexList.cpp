@@ -1,0 +1,312 @@
+#include "IndexList.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ByteIO.h"
+#include "store/Definitions.h"
+#include "HalvingSearch.h"
+#include "TableFile.h"
+#include "TableStore.h"
+#include "store/Errors.h"
+
+namespace store {
+
+IndexList::IndexList(TableStore& store, std::shared_ptr<TTickCounter> clock)
+    : store_(store), comparator_(store.Fields(), store.Layout()), clock_(std::move(clock)) {}
+
+int IndexList::Find(const std::string& name) const {
+    for (size_t i = 0; i < indexes_.size(); ++i)
+        if (SameName(indexes_[i].header.name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+// A full sort orders records with equal keys by physRecNo: starting from the
+// identity permutation, a stable sort keeps that order and stays O(n log n)
+// on the long runs of NULLs that most columns hold.
+void IndexList::Sort(Index& index) {
+    index.order.ResetIdentity(store_.RecordCount());
+    auto& items = index.order.Items();
+    const IndexHeaderType& h = index.header;
+    std::stable_sort(items.begin(), items.end(), [&](int32_t a, int32_t b) {
+        return comparator_.Compare(store_.Record(a), store_.Record(b), h) < 0;
+    });
+    index.sorted = true;
+}
+
+void IndexList::SortIfNeeded(int i) {
+    Index& index = indexes_[static_cast<size_t>(i)];
+    if (!index.sorted || index.order.Size() != store_.RecordCount()) Sort(index);
+}
+
+void IndexList::SortAll() {
+    for (auto& index : indexes_) Sort(index);
+}
+
+const IndexOrder& IndexList::Order(int i) {
+    SortIfNeeded(i);
+    return indexes_[static_cast<size_t>(i)].order;
+}
+
+void IndexList::Add(IndexHeaderType header) {
+    Index index;
+    index.header = std::move(header);
+    Sort(index);
+    indexes_.push_back(std::move(index));
+}
+
+int32_t IndexList::Search(int i, const uint8_t* key, const CompareSwitches& switches) {
+    const Index& index = indexes_[static_cast<size_t>(i)];
+    const IndexOrder& order = index.order;
+    return HalvingSearch(order.Size(), [&](int32_t pos) {
+        return -comparator_.Compare(store_.Record(order.At(pos)), key, index.header, switches);
+    });
+}
+
+int32_t IndexList::PositionOf(int i, int32_t physRecNo) {
+    const IndexOrder& order = indexes_[static_cast<size_t>(i)].order;
+    const int32_t n = order.Size();
+    if (n < 1) return -1;
+    int32_t p = Search(i, store_.Record(physRecNo));
+    if (p >= n) p = n - 1;
+    if (p < 0) p = 0;
+    if (order.At(p) == physRecNo) return p;
+    for (int32_t d = 1; p - d >= 0 || p + d < n; ++d) {
+        if (p - d >= 0 && order.At(p - d) == physRecNo) return p - d;
+        if (p + d < n && order.At(p + d) == physRecNo) return p + d;
+    }
+    return -1;
+}
+
+void IndexList::BeforeChange() {
+    if (store_.RecordCount() > kSizeThreshold)
+        for (auto& index : indexes_)
+            if (!index.sorted) Sort(index);
+}
+
+bool IndexList::MaintainAll() {
+    const uint64_t now = clock_->NowMs();
+    bool all;
+    if (store_.RecordCount() > kSizeThreshold) {
+        all = true;
+    } else if (hadChange_ && now - previousChange_ < kBurstWindowMs) {
+        ++burstCount_;
+        all = burstCount_ <= kBurstLimit;
+    } else {
+        burstCount_ = 0;
+        all = true;
+    }
+    previousChange_ = now;
+    hadChange_ = true;
+    return all;
+}
+
+IndexList::Change IndexList::RecordAdded(const uint8_t* image, int32_t newPhysRecNo, int currentIndex) {
+    Change change;
+    const bool all = MaintainAll();
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        Index& index = indexes_[i];
+        if ((static_cast<int>(i) == currentIndex || all) && index.sorted) {
+            int32_t p = Search(static_cast<int>(i), image);
+            if (p < 0) p = 0;
+            index.order.Insert(p, newPhysRecNo);
+            if (static_cast<int>(i) == currentIndex) change = {true, -1, p, -1};
+        } else {
+            index.sorted = false;
+        }
+    }
+    return change;
+}
+
+IndexList::Change IndexList::RecordUpdated(const uint8_t* newImage, int32_t physRecNo, int currentIndex,
+                                           int32_t currentPos) {
+    Change change;
+    const bool all = MaintainAll();
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        Index& index = indexes_[i];
+        if (!((static_cast<int>(i) == currentIndex || all) && index.sorted)) {
+            index.sorted = false;
+            continue;
+        }
+        int32_t w = -1;
+        if (static_cast<int>(i) == currentIndex && currentPos >= 0 && currentPos < index.order.Size() &&
+            index.order.At(currentPos) == physRecNo)
+            w = currentPos;
+        else
+            w = PositionOf(static_cast<int>(i), physRecNo);
+        if (w < 0)
+            throw Exception("TStoreTable.stUpdateRecord - invalid record Number, j = " + std::to_string(physRecNo));
+        const int32_t p = Search(static_cast<int>(i), newImage);
+        const bool moves = !(p == w || p == w + 1 || p < 0);
+        if (moves) index.order.Move(w, p);
+        if (static_cast<int>(i) == currentIndex) change = {true, w, moves ? p : -1, -1};
+    }
+    return change;
+}
+
+IndexList::Change IndexList::RecordDeleted(int32_t physRecNo, int32_t last, int currentIndex) {
+    Change change;
+    const bool all = MaintainAll();
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        Index& index = indexes_[i];
+        if (!((static_cast<int>(i) == currentIndex || all) && index.sorted)) {
+            index.sorted = false;
+            continue;
+        }
+        const int32_t w = PositionOf(static_cast<int>(i), physRecNo);
+        if (w < 0)
+            throw Exception("TStoreTable.stDeleteRecord - invalid record Number, j = " + std::to_string(physRecNo));
+        int32_t l = -1;
+        if (physRecNo < last) {
+            l = PositionOf(static_cast<int>(i), last);
+            if (l < 0)
+                throw Exception("TStoreTable.stDeleteRecord - invalid record Number, last = " + std::to_string(last));
+            index.order.Set(l, physRecNo);
+        }
+        index.order.Erase(w);
+        if (static_cast<int>(i) == currentIndex) change = {true, w, -1, l};
+    }
+    return change;
+}
+
+// Index file: stamp, count, version, the headers, then every order when the
+// table has records.
+void IndexList::Save(const std::string& path, int32_t changeStamp) {
+    std::vector<uint8_t> out(16);
+    StoreLE<int32_t>(out.data(), changeStamp);
+    StoreLE<int32_t>(out.data() + 4, static_cast<int32_t>(indexes_.size()));
+    StoreLE<double>(out.data() + 8, fileVersion_);
+    for (const auto& index : indexes_) {
+        const IndexHeaderType& h = index.header;
+        const size_t k = h.fieldNumbers.size();
+        const size_t flagBytes = (k + 7) / 8;
+        const size_t start = out.size();
+        out.resize(start + 21 + 4 + 4 * k + 2 * flagBytes + 2, 0);
+        uint8_t* p = out.data() + start;
+        StoreShortString(p, 20, h.name);
+        p += 21;
+        StoreLE<int32_t>(p, static_cast<int32_t>(k));
+        p += 4;
+        for (size_t f = 0; f < k; ++f, p += 4) StoreLE<int32_t>(p, h.fieldNumbers[f]);
+        for (size_t f = 0; f < k; ++f)
+            if (h.ascending[f]) p[f / 8] |= static_cast<uint8_t>(1u << (f % 8));
+        p += flagBytes;
+        for (size_t f = 0; f < k; ++f)
+            if (h.caseInsensitive[f]) p[f / 8] |= static_cast<uint8_t>(1u << (f % 8));
+        p += flagBytes;
+        p[0] = h.allCaseInsensitive ? 1 : 0;
+        p[1] = h.allDescending ? 1 : 0;
+    }
+    const int32_t n = store_.RecordCount();
+    if (n > 0) {
+        for (size_t i = 0; i < indexes_.size(); ++i) {
+            SortIfNeeded(static_cast<int>(i));
+            const auto& items = indexes_[i].order.Items();
+            const size_t start = out.size();
+            out.resize(start + items.size() * 4);
+            std::memcpy(out.data() + start, items.data(), items.size() * 4);
+        }
+    }
+    TableFile::WriteAll(path, out.data(), out.size());
+}
+
+namespace {
+
+[[noreturn]] void Damaged(const std::string& path) {
+    throw Exception("Error in TStoreTable.OpenTable - damaged index file " + path +
+                    "; delete it and open the table again to rebuild the indexes.");
+}
+
+}  // namespace
+
+void IndexList::Load(const std::string& path, int32_t changeStamp) {
+    indexes_.clear();
+    const std::string data = TableFile::ReadAll(path);
+    const auto* base = reinterpret_cast<const uint8_t*>(data.data());
+    const size_t size = data.size();
+    if (size < 16) Damaged(path);
+    const int32_t stamp = LoadLE<int32_t>(base);
+    const int32_t count = LoadLE<int32_t>(base + 4);
+    fileVersion_ = LoadLE<double>(base + 8);
+    if (count < 0 || static_cast<size_t>(count) > size / 33) Damaged(path);
+    const bool oldHeaders = store_.Header().version < 1.249;
+    const int fieldCount = store_.FieldCount();
+    size_t pos = 16;
+    auto need = [&](size_t n) {
+        if (size - pos < n) Damaged(path);
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        IndexHeaderType h;
+        need(21);
+        h.name = LoadShortString(base + pos, 20);
+        pos += 21;
+        std::vector<uint8_t> asc, cas;
+        if (oldHeaders) {
+            need(91);
+            const int k = base[pos];
+            if (k < 1 || k > 64) Damaged(path);
+            for (int f = 0; f < k; ++f) {
+                const int n = base[pos + 1 + f];
+                h.fieldNumbers.push_back(n > 63 ? -1 : n);
+            }
+            asc.assign(base + pos + 65, base + pos + 73);
+            cas.assign(base + pos + 73, base + pos + 81);
+            h.allCaseInsensitive = base[pos + 81] != 0;
+            h.allDescending = base[pos + 82] != 0;
+            pos += 91;
+        } else {
+            need(4);
+            const int32_t k = LoadLE<int32_t>(base + pos);
+            pos += 4;
+            if (k < 1 || k > 4096) Damaged(path);
+            const size_t flagBytes = (static_cast<size_t>(k) + 7) / 8;
+            need(4 * static_cast<size_t>(k) + 2 * flagBytes + 2);
+            for (int32_t f = 0; f < k; ++f) h.fieldNumbers.push_back(LoadLE<int32_t>(base + pos + 4 * f));
+            pos += 4 * static_cast<size_t>(k);
+            asc.assign(base + pos, base + pos + flagBytes);
+            pos += flagBytes;
+            cas.assign(base + pos, base + pos + flagBytes);
+            pos += flagBytes;
+            h.allCaseInsensitive = base[pos] != 0;
+            h.allDescending = base[pos + 1] != 0;
+            pos += 2;
+        }
+        for (size_t f = 0; f < h.fieldNumbers.size(); ++f) {
+            const int32_t n = h.fieldNumbers[f];
+            if (n < -1 || n >= fieldCount) Damaged(path);
+            h.ascending.push_back((asc[f / 8] >> (f % 8)) & 1);
+            h.caseInsensitive.push_back((cas[f / 8] >> (f % 8)) & 1);
+        }
+        Index index;
+        index.header = std::move(h);
+        indexes_.push_back(std::move(index));
+    }
+    const int32_t n = store_.RecordCount();
+    bool fromFile = n > 0 && stamp == changeStamp &&
+                    size - pos == static_cast<size_t>(count) * static_cast<size_t>(n) * 4;
+    if (fromFile) {
+        // The orders are taken only when each is a true permutation; a damaged
+        // order is sorted anew like a stale one.
+        std::vector<uint8_t> seen(static_cast<size_t>(n));
+        for (auto& index : indexes_) {
+            auto& items = index.order.Items();
+            items.resize(static_cast<size_t>(n));
+            std::memcpy(items.data(), base + pos, static_cast<size_t>(n) * 4);
+            pos += static_cast<size_t>(n) * 4;
+            std::fill(seen.begin(), seen.end(), 0);
+            bool valid = true;
+            for (int32_t v : items) {
+                if (v < 0 || v >= n || seen[static_cast<size_t>(v)]) {
+                    valid = false;
+                    break;
+                }
+                seen[static_cast<size_t>(v)] = 1;
+            }
+            index.sorted = valid;
+        }
+    }
+    for (auto& index : indexes_)
+        if (!index.sorted) Sort(index);
+}
+
+}  // namespace store

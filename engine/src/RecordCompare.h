@@ -1,0 +1,60 @@
+#pragma once
+// The index comparison of two record images under an index header: field by
+// field, NULL before any value, each type in its natural order, texts
+// byte-wise (or through the upper-case table), descending fields reversed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FileFormat.h"
+
+struct UCollator;
+
+namespace store {
+
+struct IndexHeaderType {
+    std::string name;
+    std::vector<int32_t> fieldNumbers;  // -1 = the key field (the ID)
+    std::vector<uint8_t> ascending;     // one flag per index field
+    std::vector<uint8_t> caseInsensitive;
+    bool allCaseInsensitive = false;
+    bool allDescending = false;
+};
+
+struct CompareSwitches {
+    bool ignoreCase = false;
+    bool partial = false;
+    // A search key text that is longer than the field's slot; compared in
+    // full in place of the text in B's slot. Null when not needed.
+    const std::string* longKey = nullptr;
+};
+
+class RecordComparator {
+public:
+    RecordComparator(const std::vector<FieldHeaderType>& fields, const RecordLayout& layout);
+    ~RecordComparator();
+    RecordComparator(const RecordComparator&) = delete;
+    RecordComparator& operator=(const RecordComparator&) = delete;
+
+    // < 0 when A sorts before B, 0 when equal, > 0 when after.
+    int Compare(const uint8_t* a, const uint8_t* b, const IndexHeaderType& index,
+                const CompareSwitches& switches = {}) const;
+    // One stored field in ascending order (the comparison of a search).
+    int CompareField(const uint8_t* a, const uint8_t* b, int fieldNo, bool ignoreCase,
+                     const CompareSwitches& switches) const;
+
+private:
+    int CompareValues(const uint8_t* a, const uint8_t* b, int fieldNo, bool ignoreCase,
+                      const CompareSwitches& switches) const;
+    int CompareWide(const uint8_t* a, const uint8_t* b, int width, bool ignoreCase, bool partial) const;
+
+    const std::vector<FieldHeaderType>& fields_;
+    const RecordLayout& layout_;
+    mutable UCollator* collator_ = nullptr;
+    mutable UCollator* collatorNoCase_ = nullptr;
+};
+
+// Decodes a 34-byte BCD value to a double (for ordering only).
+double BcdToDouble(const uint8_t* bcd);
+
+}  // namespace store

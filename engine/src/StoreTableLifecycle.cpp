@@ -1,0 +1,358 @@
+// TStoreTable: where the files are, and creating, opening, closing,
+// deleting and renaming a table.
+#include <cstdio>
+#include <filesystem>
+
+#include "BlobIndex.h"
+#include "FileFormat.h"
+#include "IndexList.h"
+#include "TableStore.h"
+#include "store/StoreTable.h"
+
+namespace store {
+
+TStoreTable::TStoreTable() : tickCounter_(SystemTickCounter()), freeMemory_(SystemFreeMemory()) {}
+
+TStoreTable::~TStoreTable() {
+    try {
+        SetActive(false);
+        CloseTable();
+    } catch (...) {
+        // A destructor cannot report; the changes that did not reach the
+        // file are lost as after a crash.
+    }
+}
+
+void TStoreTable::SetTableName(const std::string& name) {
+    if (Active()) CheckInactive();
+    tableName_ = name;
+}
+
+void TStoreTable::SetDatabaseName(const std::string& name) {
+    if (Active()) CheckInactive();
+    databaseName_ = name;
+}
+
+std::string TStoreTable::Stem() const {
+    return databaseName_.empty() ? tableName_ : databaseName_ + "/" + tableName_;
+}
+
+bool TStoreTable::Exists() const { return FileExists(Stem() + ".dat"); }
+
+void TStoreTable::SetExclusive(bool value) {
+    if (Active()) throw EDatabaseError(msg::DataSetOpen);
+    exclusive_ = value;
+}
+
+void TStoreTable::SetReadOnly(bool value) { readOnly_ = value; }
+
+void TStoreTable::SetTickCounter(std::shared_ptr<TTickCounter> counter) { tickCounter_ = std::move(counter); }
+
+void TStoreTable::SetBLOBCompression(TCompressionLevel level) {
+    if (TableOpen() && level != blobCompression_)
+        throw Exception("Error in TStoreTable.SetBLOBCompression - changing the compression of an open table is "
+                        "not available in this version.");
+    blobCompression_ = level;
+}
+
+void TStoreTable::SetEncrypted(bool value) {
+    if (TableOpen() && value != encrypted_)
+        throw Exception("Error in TStoreTable.SetEncrypted - table encryption is not available in this version.");
+    encrypted_ = value;
+}
+
+bool TStoreTable::TableOpen() const { return store_ && store_->IsOpen(); }
+
+void TStoreTable::RequireStore(const char* message) const {
+    if (!TableOpen()) throw Exception(message);
+}
+
+int32_t TStoreTable::LastAutoInc() const { return TableOpen() ? store_->Header().lastAutoInc : 0; }
+int32_t TStoreTable::ChangeStamp() const { return TableOpen() ? store_->Header().changeStamp : 0; }
+double TStoreTable::FileVersion() const { return TableOpen() ? store_->Header().version : 0; }
+int32_t TStoreTable::TableRecordCount() const { return TableOpen() ? store_->RecordCount() : 0; }
+int64_t TStoreTable::DataOffset() const { return TableOpen() ? store_->Layout().dataOffset : 0; }
+int TStoreTable::IdOffset() const { return TableOpen() ? store_->Layout().idOffset : 0; }
+int TStoreTable::RecordLength() const { return TableOpen() ? store_->Layout().recordLength : 0; }
+int TStoreTable::PendingLogEntries() const { return TableOpen() ? static_cast<int>(store_->PendingEntries()) : 0; }
+
+const std::string& TStoreTable::KeyFieldName() const {
+    static const std::string none;
+    return TableOpen() ? store_->Header().keyFieldName : none;
+}
+
+const std::vector<FieldHeaderType>& TStoreTable::FieldHeaders() const {
+    static const std::vector<FieldHeaderType> none;
+    return TableOpen() ? store_->Fields() : none;
+}
+
+int TStoreTable::InternalGetFieldNo(const std::string& name) const {
+    if (TableOpen()) {
+        const auto& fields = store_->Fields();
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (SameName(fields[i].name, name)) return static_cast<int>(i);
+        if (SameName(store_->Header().keyFieldName, name)) return -1;
+    }
+    throw Exception("Error in TStoreTable.InternalGetFieldNo - field \"" + name + "\" not found!");
+}
+
+// Everything a definition can be refused for is checked before an existing
+// table is deleted or a byte is written, so a refused definition leaves the
+// old table as it was.
+void TStoreTable::CheckDefinitions(const std::vector<FieldHeaderType>& headers, const std::string& keyFieldName) const {
+    int64_t total = 0;
+    int blobFields = 0;
+    auto tooLongForIndex = [](const std::string& name) {
+        return std::string("@").append(name.substr(0, kNameCapacity)).size() > static_cast<size_t>(kNameCapacity);
+    };
+    if (tooLongForIndex(keyFieldName)) throw Exception("Error in TStoreTable.CreateIndex - name length > .20");
+    for (const auto& h : headers) {
+        switch (h.type) {
+            case TFieldType::ftString:
+                if (h.size + 1 < 1) throw Exception("Error in TStoreTable.CreateTable - illegal string size !");
+                break;
+            case TFieldType::ftWideString:
+                if (2 * static_cast<int64_t>(h.size) + 2 < 1)
+                    throw Exception("Error in TStoreTable.CreateTable - illegal wide string size !");
+                break;
+            case TFieldType::ftBytes:
+                if (h.size < 1) throw Exception("Error in TStoreTable.CreateTable - illegal ftBytes size !");
+                break;
+            default:
+                if (!IsStorableType(h.type)) throw Exception("Error in TStoreTable.CreateTable - Unsupported DB type!");
+        }
+        if (IsBlobType(h.type)) ++blobFields;
+        const bool automaticIndex = h.type != TFieldType::ftBytes && !IsBlobType(h.type);
+        if (automaticIndex && tooLongForIndex(h.name))
+            throw Exception("Error in TStoreTable.CreateIndex - name length > .20");
+        total += StoredWidth(h.type, h.size);
+    }
+    if (total >= 65536)
+        throw Exception("Error in TStoreTable.CreateTable - the field widths add up to " + std::to_string(total) +
+                        " bytes; a record holds at most 65535.");
+    if (blobFields > 0 && blobBlockSize_ < 100)
+        throw Exception("Error in TStoreTable.CreateTable - too small blobBlockSize = " + std::to_string(blobBlockSize_));
+}
+
+void TStoreTable::CreateTable() {
+    SetActive(false);
+    if (FieldDefs.Empty()) throw Exception("Error in TStoreTable.CreateTable without params - fields list is empty.");
+    std::string key;
+    for (int i = 0; i < IndexDefs.Count(); ++i) {
+        const auto names = SplitNameList(IndexDefs[i].Fields);
+        if (names.empty())
+            throw Exception("Error in TStoreTable.CreateTable without params - invalid index definition, #" +
+                            std::to_string(i) + ".");
+        if (IndexDefs[i].Options & ixPrimary) {
+            key = names[0];
+            const int def = FieldDefs.IndexOf(key);
+            if (def >= 0) FieldDefs.Delete(def);
+            break;
+        }
+    }
+    if (key.empty()) key = "id";
+    std::vector<FieldHeaderType> headers;
+    for (int i = 0; i < FieldDefs.Count(); ++i) {
+        const TFieldDef& def = FieldDefs[i];
+        if (SameName(def.Name, key)) continue;
+        FieldHeaderType h;
+        h.name = def.Name.substr(0, kNameCapacity);
+        h.type = def.DataType == TFieldType::ftAutoInc ? TFieldType::ftInteger : def.DataType;
+        h.size = def.Size;
+        h.required = def.Required;
+        headers.push_back(h);
+    }
+    for (int i = FieldDefs.Count() - 1; i >= 0; --i)
+        if (SameName(FieldDefs[i].Name, key)) FieldDefs.Delete(i);
+    if (blobBlockSize_ < 100) blobBlockSize_ = 512;
+
+    struct RebuildGuard {
+        bool& flag;
+        ~RebuildGuard() { flag = true; }
+    } guard{rebuildIndexDefs_};
+    rebuildIndexDefs_ = false;
+    CreateTable(headers, key);
+    if (!IndexDefs.Empty()) {
+        OpenTable();
+        try {
+            for (const TIndexDef& def : IndexDefs)
+                if (def.Name.empty() || def.Name[0] != '@')
+                    AddIndex(def.Name, def.Fields, def.CaseInsFields, def.DescFields, def.Options);
+        } catch (...) {
+            CloseTable();
+            throw;
+        }
+        CloseTable();
+    }
+}
+
+void TStoreTable::CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, const std::string& keyFieldName) {
+    if (tableName_.empty()) throw Exception("Error in TStoreTable.CreateTable - name is empty.");
+    if (fieldHeaderList.empty()) throw Exception("Error in TStoreTable.CreateTable - empty field header list");
+    CheckDefinitions(fieldHeaderList, keyFieldName);
+    if (Exists()) {
+        SetActive(false);
+        if (TableOpen()) CloseTable();
+        DeleteTable();
+    }
+    TableHeaderType header;
+    header.keyFieldName = keyFieldName.substr(0, kNameCapacity);
+    header.fieldCount = static_cast<int32_t>(fieldHeaderList.size());
+    header.compression = static_cast<uint8_t>(blobCompression_);
+    header.encrypted = encrypted_ ? 1 : 0;
+    int blobFields = 0;
+    for (auto& h : fieldHeaderList) {
+        h.name = h.name.substr(0, kNameCapacity);
+        h.size = StoredWidth(h.type, h.size);
+        if (IsBlobType(h.type)) ++blobFields;
+    }
+    const std::string stem = Stem();
+    TableStore::CreateDataFile(stem + ".dat", header, fieldHeaderList);
+    if (blobFields > 0) {
+        BlobIndex blobs;
+        blobs.blockSize = blobBlockSize_;
+        blobs.fieldsPerRow = blobFields;
+        blobs.Save(stem + ".bif");
+        TableFile::WriteAll(stem + ".bdf", nullptr, 0);
+    }
+    creating_ = true;
+    try {
+        OpenTable();
+        creating_ = false;
+        AddAutomaticIndexes();
+    } catch (...) {
+        creating_ = false;
+        if (TableOpen()) CloseTable();
+        throw;
+    }
+    CloseTable();
+}
+
+void TStoreTable::AddAutomaticIndexes() {
+    const std::string key = store_->Header().keyFieldName;
+    CreateIndex("@" + key, {key}, false, false, {"no"}, {"up"});
+    for (const auto& h : store_->Fields())
+        if (h.type != TFieldType::ftBytes && !IsBlobType(h.type))
+            CreateIndex("@" + h.name, {h.name}, false, false, {"no"}, {"up"});
+}
+
+void TStoreTable::AbandonOpen() {
+    indexes_.reset();
+    blobs_.reset();
+    if (store_) store_->Abandon();
+    store_.reset();
+    viewList_.clear();
+    viewPos_ = -1;
+}
+
+void TStoreTable::OpenTable() {
+    if (TableOpen()) return;
+    viewList_.clear();
+    viewPos_ = -1;
+    viewBuilt_ = false;
+    if (tableName_.empty()) throw Exception("Error in TStoreTable.OpenTable - name is empty.");
+    const std::string stem = Stem();
+    store_ = std::make_unique<TableStore>();
+    try {
+        TableStore::OpenOptions options;
+        options.readOnly = readOnly_;
+        options.exclusive = exclusive_;
+        options.clock = tickCounter_;
+        options.freeMemory = freeMemory_;
+        options.versionLabel = databaseName_ + "/" + tableName_;
+        store_->Open(stem + ".dat", options);
+        const TableHeaderType& header = store_->Header();
+        encrypted_ = header.encrypted != 0;
+        blobCompression_ = static_cast<TCompressionLevel>(header.compression <= 3 ? header.compression : 0);
+        if (encrypted_)
+            throw Exception("Error in TStoreTable.OpenTable - the table " + stem +
+                            " is encrypted; encrypted tables are not available in this version.");
+        if (header.version < kEngineVersion - 0.001) {
+            char version[32];
+            std::snprintf(version, sizeof version, "%.2f", header.version);
+            throw Exception("Error in TStoreTable.OpenTable - the table " + stem + " has the older file version " +
+                            version + "; converting it is not available in this version.");
+        }
+        if (store_->Layout().blobFieldCount > 0) {
+            auto blobs = std::make_unique<BlobIndex>(BlobIndex::Load(stem + ".bif", header.version));
+            if (blobs->fieldsPerRow != store_->Layout().blobFieldCount ||
+                blobs->rows.size() < static_cast<size_t>(store_->RecordCount()) ||
+                blobs->rows.size() > static_cast<size_t>(store_->RecordCount()) + 1)
+                throw Exception("Error in TStoreTable.OpenTable - damaged BLOB index file " + stem + ".bif.");
+            // A row reserved for an insert that was never posted.
+            blobs->rows.resize(static_cast<size_t>(store_->RecordCount()));
+            if (!FileExists(stem + ".bdf")) throw EFOpenError("Datei " + stem + ".bdf kann nicht geöffnet werden");
+            blobBlockSize_ = blobs->blockSize;
+            blobs_ = std::move(blobs);
+        }
+        indexes_ = std::make_unique<IndexList>(*store_, tickCounter_);
+        if (FileExists(IndexFilePath()))
+            indexes_->Load(IndexFilePath(), header.changeStamp);
+        else if (!creating_)
+            // Without an index file there is no order to show the records in:
+            // the automatic indexes are made anew.
+            AddAutomaticIndexes();
+    } catch (...) {
+        AbandonOpen();
+        throw;
+    }
+    if (rebuildIndexDefs_) UpdateIndexDefs();
+    indexNo_ = 0;
+    viewPos_ = -1;
+}
+
+void TStoreTable::FlushTable() {
+    if (!TableOpen()) return;
+    store_->FlushTable();
+    if (blobs_ && !store_->ReadOnly()) blobs_->Save(Stem() + ".bif");
+}
+
+void TStoreTable::FlushIfDue() {
+    if (store_->FlushIfDue() && blobs_) blobs_->Save(Stem() + ".bif");
+}
+
+void TStoreTable::CloseTable() {
+    if (TableOpen()) {
+        FlushTable();
+        if (!store_->ReadOnly()) indexes_->Save(IndexFilePath(), store_->Header().changeStamp);
+        store_->Close();
+    }
+    indexes_.reset();
+    blobs_.reset();
+    store_.reset();
+    viewList_.clear();
+    viewPos_ = -1;
+    viewBuilt_ = false;
+    inserting_ = false;
+}
+
+void TStoreTable::DeleteTable() {
+    if (TableOpen()) throw Exception("Error in TStoreTable.DeleteTable - table is opened.");
+    const std::string stem = Stem();
+    for (const char* ext : {".bdf", ".bif", ".idx", ".dat"}) {
+        const std::string file = stem + ext;
+        if (FileExists(file) && std::remove(file.c_str()) != 0)
+            throw Exception("Error in TStoreTable.DeleteTable - " + file + " file cannot be deleted.");
+    }
+}
+
+void TStoreTable::RenameTable(const std::string& newName) {
+    const bool wasActive = Active();
+    SetActive(false);
+    if (TableOpen()) CloseTable();
+    const std::string oldStem = Stem();
+    const std::string newStem = databaseName_.empty() ? newName : databaseName_ + "/" + newName;
+    for (const char* ext : {".bdf", ".bif", ".idx", ".dat"}) {
+        const std::string from = oldStem + ext, to = newStem + ext;
+        if (!FileExists(from)) continue;
+        if (from == to) continue;
+        if (FileExists(to) && std::remove(to.c_str()) != 0)
+            throw Exception("Error in TStoreTable.RenameTable - " + from + " file cannot be overwritten");
+        if (std::rename(from.c_str(), to.c_str()) != 0)
+            throw Exception("Error in TStoreTable.RenameTable - " + from + " file cannot be renamed.");
+    }
+    tableName_ = newName;
+    SetActive(wasActive);
+}
+
+}  // namespace store

@@ -1,0 +1,300 @@
+// TStoreTable: search conditions, Locate and Lookup. A condition is answered
+// from the field's automatic index: a halving search plus a walk over the
+// run of equal records.
+#include <cstring>
+
+#include "ByteIO.h"
+#include "Conversions.h"
+#include "HalvingSearch.h"
+#include "IndexList.h"
+#include "TableStore.h"
+#include "Win1252.h"
+#include "store/StoreTable.h"
+
+namespace store {
+
+void TStoreTable::PrepareValueBuffer(int fieldNumber, uint8_t& op, std::vector<uint8_t>& valueBuffer,
+                                     const std::string& text) {
+    CheckOpen("Error in TStoreTable.PrepareValueBuffer - valueBuffer 0 pointer!");
+    if (valueBuffer.empty()) valueBuffer.assign(static_cast<size_t>(GetRecordSize()), 0);
+    uint8_t* buffer = valueBuffer.data();
+    const RecordLayout& layout = store_->Layout();
+    const int fieldCount = store_->FieldCount();
+    if (fieldNumber < 0) {
+        InternalInitRecord(buffer);
+        layout.SetId(buffer, static_cast<int32_t>(TextToInt(text)));
+    } else if (!text.empty()) {
+        const TFieldType type = store_->Fields()[static_cast<size_t>(fieldNumber)].type;
+        if ((op == soLike || op == soNotLike) && !IsTextType(type))
+            throw Exception("Error in TStoreTable.PrepareValueBuffer - 'like / not like' operation call with not string field!");
+        InternalInitRecord(buffer);
+    }
+    const bool nullTest = op == soIsNull || op == soIsNotNull;
+    if (op == soIsNull) op = soEqual;
+    else if (op == soIsNotNull) op = soNotEqual;
+    for (int i = 0; i < fieldCount; ++i) layout.SetNull(buffer, i, nullTest);
+    if (text.empty() || fieldNumber < 0) return;
+
+    const FieldHeaderType& field = store_->Fields()[static_cast<size_t>(fieldNumber)];
+    const FieldSlot& slot = layout.slots[static_cast<size_t>(fieldNumber)];
+    uint8_t* p = buffer + slot.offset;
+    switch (field.type) {
+        case TFieldType::ftString: {
+            // A key longer than the slot is cut here; the condition keeps the
+            // whole text and the comparison uses it.
+            const size_t n = std::min(text.size(), static_cast<size_t>(slot.width - 1));
+            std::memcpy(p, text.data(), n);
+            p[n] = 0;
+            break;
+        }
+        case TFieldType::ftSmallint: StoreLE<int16_t>(p, static_cast<int16_t>(TextToInt(text))); break;
+        case TFieldType::ftInteger: StoreLE<int32_t>(p, static_cast<int32_t>(TextToInt(text))); break;
+        case TFieldType::ftWord: StoreLE<uint16_t>(p, static_cast<uint16_t>(TextToInt(text))); break;
+        case TFieldType::ftBoolean: StoreLE<int16_t>(p, UpperCase1252(text) == "TRUE" ? 1 : 0); break;
+        case TFieldType::ftFloat:
+        case TFieldType::ftCurrency: StoreLE<double>(p, TextToFloat(text)); break;
+        case TFieldType::ftDate:
+        case TFieldType::ftTime:
+        case TFieldType::ftDateTime: {
+            const double dt = TextToDateTime(text, FormatSettings);
+            const TTimeStamp stamp = DateTimeToTimeStamp(dt);
+            if (field.type == TFieldType::ftDate) StoreLE<int32_t>(p, stamp.Date);
+            else if (field.type == TFieldType::ftTime) StoreLE<int32_t>(p, stamp.Time);
+            else StoreLE<double>(p, DateTimeToMSecs(dt));
+            break;
+        }
+        case TFieldType::ftWideString: {
+            const std::u16string wide = Cp1252ToUtf16(text);
+            const size_t n = std::min(wide.size(), static_cast<size_t>(slot.width / 2 - 1));
+            for (size_t i = 0; i < n; ++i) StoreLE<uint16_t>(p + 2 * i, wide[i]);
+            StoreLE<uint16_t>(p + 2 * n, 0);
+            break;
+        }
+        case TFieldType::ftLargeint: StoreLE<int64_t>(p, TextToInt(text)); break;
+        default: throw Exception("Error in TStoreTable.PrepareValueBuffer - unsupported field type!");
+    }
+}
+
+TSearchOperation TStoreTable::MakeCondition(const std::string& fieldName, uint8_t op, bool partial,
+                                            const std::string& text) {
+    TSearchOperation c;
+    c.fieldNumber = InternalGetFieldNo(fieldName);
+    c.fieldName = c.fieldNumber < 0 ? store_->Header().keyFieldName : store_->Fields()[static_cast<size_t>(c.fieldNumber)].name;
+    c.op = op;
+    c.partial = partial;
+    c.text = text;
+    PrepareValueBuffer(c.fieldNumber, c.op, c.valueBuffer, text);
+    return c;
+}
+
+namespace {
+
+CompareSwitches SwitchesFor(const TSearchOperation& c, uint8_t flags, const RecordLayout& layout,
+                            const std::vector<FieldHeaderType>& fields) {
+    CompareSwitches s;
+    s.ignoreCase = (flags & sfCaseInsensitive) != 0;
+    s.partial = c.partial;
+    if (c.fieldNumber >= 0 && fields[static_cast<size_t>(c.fieldNumber)].type == TFieldType::ftString &&
+        c.text.size() + 1 > static_cast<size_t>(layout.slots[static_cast<size_t>(c.fieldNumber)].width))
+        s.longKey = &c.text;
+    return s;
+}
+
+}  // namespace
+
+bool TStoreTable::IsRecordMatches(const TSearchOperation& condition, uint8_t flags, const uint8_t* recordImage) {
+    if (condition.op == soLike || condition.op == soNotLike)
+        throw Exception("Error in TStoreTable.IsRecordMatches - the 'like' operator is not available in this version.");
+    if (condition.op > soNotLike) throw Exception("Unsupported search operation in TStoreTable.IsRecordMatches");
+    const CompareSwitches s = SwitchesFor(condition, flags, store_->Layout(), store_->Fields());
+    const int r = indexes_->Comparator().CompareField(recordImage, condition.valueBuffer.data(), condition.fieldNumber,
+                                                      s.ignoreCase, s);
+    switch (condition.op) {
+        case soEqual: return r == 0;
+        case soNotEqual: return r != 0;
+        case soLessEqual: return r <= 0;
+        case soGreaterEqual: return r >= 0;
+        case soLess: return r < 0;
+        default: return r > 0;
+    }
+}
+
+void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint8_t flags, int& count, aInteger& hits,
+                                         int mode) {
+    hits.clear();
+    count = 0;
+    if (condition.op == soLike || condition.op == soNotLike)
+        throw Exception("Like operator is not supported in GetMatchedRecordsArray procedure.");
+    const int index = InternalGetIndexNo("@" + condition.fieldName);
+    const int32_t n = store_->RecordCount();
+    if (n == 0) return;
+    const store::IndexOrder& order = indexes_->Order(index);
+    const CompareSwitches s = SwitchesFor(condition, flags, store_->Layout(), store_->Fields());
+    const RecordComparator& cmp = indexes_->Comparator();
+    const uint8_t* key = condition.valueBuffer.data();
+    auto recordVsKey = [&](int32_t pos) {
+        return cmp.CompareField(store_->Record(order.At(pos)), key, condition.fieldNumber, s.ignoreCase, s);
+    };
+    int32_t r = HalvingSearch(n, [&](int32_t pos) { return -recordVsKey(pos); });
+    bool equalAtR = r >= 0 && r < n && recordVsKey(r) == 0;
+
+    // The automatic indexes are sorted case-sensitively, so a case-insensitive
+    // search can miss matches: "=" then takes every record that compares
+    // equal, in index order, so that no match is lost.
+    if (s.ignoreCase && condition.op == soEqual) {
+        if (mode == 2 && equalAtR) {
+            hits.push_back(order.At(r));
+            count = 1;
+            return;
+        }
+        for (int32_t pos = 0; pos < n; ++pos) {
+            if (recordVsKey(pos) != 0) continue;
+            ++count;
+            if (mode == 1) continue;
+            hits.push_back(order.At(pos));
+            if (mode == 2) return;
+        }
+        if (mode == 1) hits.clear();
+        return;
+    }
+
+    if (mode == 2 && condition.op == soEqual && equalAtR) {
+        hits.push_back(order.At(r));
+        count = 1;
+        return;
+    }
+    int32_t low = r, high = r - 1;  // an empty run before r
+    if (equalAtR) {
+        low = high = r;
+        while (low > 0 && recordVsKey(low - 1) == 0) --low;
+        while (high < n - 1 && recordVsKey(high + 1) == 0) ++high;
+    }
+    // Selected positions as up to two ranges [a, b].
+    int32_t ranges[2][2] = {{0, -1}, {0, -1}};
+    switch (condition.op) {
+        case soEqual: ranges[0][0] = low; ranges[0][1] = high; break;
+        case soNotEqual: ranges[0][0] = 0; ranges[0][1] = low - 1; ranges[1][0] = high + 1; ranges[1][1] = n - 1; break;
+        case soLessEqual: ranges[0][0] = 0; ranges[0][1] = equalAtR ? high : r - 1; break;
+        case soGreaterEqual: ranges[0][0] = equalAtR ? low : r; ranges[0][1] = n - 1; break;
+        case soLess: ranges[0][0] = 0; ranges[0][1] = equalAtR ? low - 1 : r - 1; break;
+        case soGreater: ranges[0][0] = equalAtR ? high + 1 : r; ranges[0][1] = n - 1; break;
+        default: throw Exception("Unsupported search operation in TStoreTable.IsRecordMatches");
+    }
+    for (const auto& range : ranges) {
+        const int32_t a = range[0] < 0 ? 0 : range[0];
+        const int32_t b = range[1] > n - 1 ? n - 1 : range[1];
+        if (b < a) continue;
+        count += b - a + 1;
+        if (mode == 1) continue;
+        for (int32_t pos = a; pos <= b; ++pos) {
+            hits.push_back(order.At(pos));
+            if (mode == 2) return;
+        }
+    }
+}
+
+int TStoreTable::FindMatchedRecord(const TSearchOperations& conditions, uint8_t flags, int count) {
+    if (count < 1 || conditions.empty()) return -1;
+    int n = 0;
+    aInteger hits;
+    auto inView = [&](int32_t physRecNo) {
+        return RecordPassesView(physRecNo) && (!ViewRestricted() || GetTablePositionByPhysRecNo(physRecNo, false, "") >= 0);
+    };
+    if (count == 1) {
+        GetMatchedRecordsArray(conditions[0], flags, n, hits, 2);
+        if (hits.empty()) return -1;
+        if (inView(hits[0])) return hits[0];
+        GetMatchedRecordsArray(conditions[0], flags, n, hits, 0);
+        for (int32_t h : hits)
+            if (inView(h)) return h;
+        return -1;
+    }
+    const int32_t selective = store_->RecordCount() / 20;
+    int driver = -1, best = -1;
+    for (int i = 0; i < count; ++i) {
+        GetMatchedRecordsArray(conditions[static_cast<size_t>(i)], flags, n, hits, 1);
+        if (n <= selective) {
+            driver = i;
+            break;
+        }
+        if (best < 0 || n < best) {
+            best = n;
+            driver = i;
+        }
+    }
+    GetMatchedRecordsArray(conditions[static_cast<size_t>(driver)], flags, n, hits, 0);
+    for (int32_t h : hits) {
+        bool all = true;
+        for (int i = 0; i < count && all; ++i)
+            if (i != driver) all = IsRecordMatches(conditions[static_cast<size_t>(i)], flags, store_->Record(h));
+        if (all && inView(h)) return h;
+    }
+    return -1;
+}
+
+std::string TStoreTable::VariantToSearchText(const TVariant& value, const char* variantMessage) const {
+    switch (value.VarType()) {
+        case TVariant::varInteger: return std::to_string(value.AsInteger());
+        case TVariant::varSingle:
+        case TVariant::varDouble: return FloatToText(value.AsDouble());
+        case TVariant::varDate: return DateTimeToText(value.AsDouble(), FormatSettings);
+        case TVariant::varString: return value.AsString();
+        case TVariant::varOleStr: return Utf16ToCp1252(value.AsWideString());
+        default: throw Exception(variantMessage + std::to_string(value.VarType()));
+    }
+}
+
+void TStoreTable::MakeSearchConditions(const std::string& keyFields, const TVariant& keyValues, bool partial,
+                                       const char* variantMessage, TSearchOperations& out) {
+    const auto names = SplitNameList(keyFields);
+    for (size_t i = 0; i < names.size(); ++i) {
+        TVariant value = keyValues;
+        if (keyValues.IsArray()) value = i < keyValues.Items().size() ? keyValues.Items()[i] : TVariant();
+        out.push_back(MakeCondition(names[i], soEqual, partial, VariantToSearchText(value, variantMessage)));
+    }
+}
+
+bool TStoreTable::Locate(const std::string& keyFields, const TVariant& keyValues, TLocateOptions options) {
+    if (Active()) CheckBrowseMode();
+    CheckOpen("Error in TStoreTable.Locate - table is not opened.");
+    TSearchOperations conditions;
+    MakeSearchConditions(keyFields, keyValues, (options & loPartialKey) != 0, "Locate: Unsupported variant type ",
+                         conditions);
+    const uint8_t flags = (options & loCaseInsensitive) ? sfCaseInsensitive : 0;
+    const int found = FindMatchedRecord(conditions, flags, static_cast<int>(conditions.size()));
+    if (found < 0) return false;
+    if (Active()) Notify(BeforeScroll);
+    SetTablePositionByPhysRecNo(found);
+    if (Active()) {
+        LoadCurrentAndRefresh();
+        Notify(AfterScroll);
+    }
+    return true;
+}
+
+TVariant TStoreTable::Lookup(const std::string& keyFields, const TVariant& keyValues, const std::string& resultFields) {
+    CheckActive();
+    CheckBrowseMode();
+    const int savedPos = viewPos_;
+    TSearchOperations conditions;
+    MakeSearchConditions(keyFields, keyValues, false, "Unsupported variant type ", conditions);
+    const int found = FindMatchedRecord(conditions, 0, static_cast<int>(conditions.size()));
+    TVariant result = TVariant::Boolean(false);
+    if (found >= 0) {
+        SetTablePositionByPhysRecNo(found);
+        GetRecord(ActiveBuffer(), TGetMode::gmCurrent, false);
+        const auto names = SplitNameList(resultFields);
+        if (names.size() == 1) {
+            result = FieldByName(names[0]).Value();
+        } else {
+            std::vector<TVariant> values;
+            for (const auto& name : names) values.push_back(FieldByName(name).Value());
+            result = TVariant::Array(std::move(values));
+        }
+    }
+    viewPos_ = savedPos;
+    LoadCurrentAndRefresh();
+    return result;
+}
+
+}  // namespace store

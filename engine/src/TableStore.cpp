@@ -1,0 +1,156 @@
+#include "TableStore.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "store/Errors.h"
+
+namespace store {
+
+void TableStore::CreateDataFile(const std::string& path, const TableHeaderType& header,
+                                const std::vector<FieldHeaderType>& fields) {
+    std::vector<uint8_t> bytes(kTableHeaderSize + kFieldHeaderSize * fields.size());
+    header.Encode(*reinterpret_cast<uint8_t(*)[kTableHeaderSize]>(bytes.data()));
+    for (size_t i = 0; i < fields.size(); ++i)
+        EncodeFieldHeader(fields[i],
+                          *reinterpret_cast<uint8_t(*)[kFieldHeaderSize]>(bytes.data() + kTableHeaderSize +
+                                                                          kFieldHeaderSize * i));
+    TableFile::WriteAll(path, bytes.data(), bytes.size());
+}
+
+void TableStore::Open(const std::string& path, const OpenOptions& options) {
+    readOnly_ = options.readOnly && !options.exclusive;
+    const auto share = options.exclusive ? TableFile::Share::Exclusive : TableFile::Share::DenyNone;
+    TableFile reader;
+    reader.Open(path, TableFile::Mode::Read, share);
+    const int64_t fileSize = reader.Size();
+
+    uint8_t raw[kTableHeaderSize];
+    reader.ReadExact(raw, sizeof raw);
+    header_ = TableHeaderType::Decode(raw);
+    if (header_.version > kEngineVersion) {
+        char text[160];
+        std::snprintf(text, sizeof text, " (version = %.2f, internalCurrentVersion = %.2f) !", header_.version,
+                      kEngineVersion);
+        throw Exception("Error in TStoreTable.OpenTable - Invalid db engine version in file " + options.versionLabel +
+                        text);
+    }
+    {
+        // The numbers of a damaged file must fit the file before anything is
+        // allocated from them.
+        if (header_.fieldCount < 1 ||
+            static_cast<int64_t>(header_.fieldCount) * kFieldHeaderSize > fileSize - kTableHeaderSize)
+            throw EReadError(msg::StreamRead);
+        if (header_.recordCount < 0 || !std::isfinite(header_.version))
+            throw Exception("Error in TStoreTable.OpenTable - damaged table header in file " + path + ".");
+    }
+
+    fields_.clear();
+    fields_.reserve(static_cast<size_t>(header_.fieldCount));
+    for (int32_t i = 0; i < header_.fieldCount; ++i) {
+        uint8_t fh[kFieldHeaderSize];
+        reader.ReadExact(fh, sizeof fh);
+        FieldHeaderType h = DecodeFieldHeader(fh);
+        const int expected = StoredWidth(h.type, 0);
+        bool valid = IsStorableType(h.type) && h.size >= 0 && h.size < 65536;
+        if (valid && h.type != TFieldType::ftString && h.type != TFieldType::ftWideString &&
+            h.type != TFieldType::ftBytes)
+            valid = h.size == expected;
+        if (valid && (h.type == TFieldType::ftString || h.type == TFieldType::ftWideString) && h.size < 1)
+            valid = false;
+        if (!valid)
+            throw Exception("Error in TStoreTable.OpenTable - damaged field header #" + std::to_string(i) +
+                            " in file " + path + ".");
+        fields_.push_back(std::move(h));
+    }
+    layout_ = RecordLayout::Compute(fields_, header_.version);
+    if (layout_.idOffset >= 65536)
+        throw Exception("Error in TStoreTable.OpenTable - damaged field headers in file " + path + ".");
+    const int64_t needed =
+        layout_.dataOffset + static_cast<int64_t>(header_.recordCount) * layout_.recordLength;
+    if (needed > fileSize) throw EReadError(msg::StreamRead);
+
+    records_.SetItemSize(layout_.recordLength);
+    if (header_.recordCount > 0) {
+        records_.SetCount(header_.recordCount);
+        reader.Seek(layout_.dataOffset);
+        reader.ReadExact(records_.Item(0), static_cast<int64_t>(header_.recordCount) * layout_.recordLength);
+    }
+    reader.Close();
+
+    file_.Open(path, readOnly_ ? TableFile::Mode::Read : TableFile::Mode::ReadWrite, share);
+    if (!readOnly_ && file_.Size() > needed) file_.SetSize(needed);
+
+    const uint64_t available = options.freeMemory ? options.freeMemory->AvailableBytes() : (1ull << 30);
+    log_ = std::make_unique<TstBufferLogArray>(file_, layout_.dataOffset, layout_.recordLength, options.clock,
+                                               available / 10);
+}
+
+void TableStore::Abandon() {
+    log_.reset();
+    file_.Close();
+    records_.Clear();
+    fields_.clear();
+}
+
+void TableStore::Close() {
+    if (!file_.IsOpen()) return;
+    FlushTable();
+    log_.reset();
+    if (!readOnly_) {
+        const int64_t length = layout_.dataOffset + static_cast<int64_t>(records_.Count()) * layout_.recordLength;
+        if (file_.Size() != length) file_.SetSize(length);
+    }
+    file_.Close();
+    records_.Clear();
+    fields_.clear();
+}
+
+int32_t TableStore::Append(const uint8_t* image) {
+    const int32_t physRecNo = records_.Count();
+    records_.Append(image);
+    header_.recordCount = records_.Count();
+    log_->QueueRecord(physRecNo, image);
+    return physRecNo;
+}
+
+void TableStore::Replace(int32_t physRecNo, const uint8_t* image) {
+    std::memcpy(records_.Item(physRecNo), image, static_cast<size_t>(layout_.recordLength));
+    log_->QueueRecord(physRecNo, image);
+}
+
+void TableStore::Remove(int32_t physRecNo) {
+    const int32_t last = records_.Count() - 1;
+    records_.Delete(physRecNo);
+    header_.recordCount = records_.Count();
+    // The moved image must reach its new slot; a removed last record only
+    // shortens the file at the next flush.
+    if (physRecNo < last) log_->QueueRecord(physRecNo, records_.Item(physRecNo));
+}
+
+void TableStore::WriteHeaderAndLength() {
+    uint8_t raw[kTableHeaderSize];
+    header_.Encode(raw);
+    file_.Seek(0);
+    file_.Write(raw, sizeof raw);
+    const int64_t length = layout_.dataOffset + static_cast<int64_t>(records_.Count()) * layout_.recordLength;
+    if (file_.Size() != length) file_.SetSize(length);
+}
+
+bool TableStore::FlushIfDue() {
+    if (readOnly_ || !log_ || !log_->IsDue()) return false;
+    log_->Flush();
+    WriteHeaderAndLength();
+    return true;
+}
+
+void TableStore::FlushTable() {
+    if (readOnly_ || !file_.IsOpen()) return;
+    // The log goes first: an entry for a record deleted since would otherwise
+    // lengthen the file again after it was cut.
+    if (log_) log_->Flush();
+    WriteHeaderAndLength();
+}
+
+}  // namespace store

@@ -1,0 +1,74 @@
+#pragma once
+// The storage layer of an open table: the data file, its table header and
+// field headers, the record layout, the record images in memory and the
+// write-behind log that carries changes back to the file.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BufferLog.h"
+#include "FileFormat.h"
+#include "RecordsArray.h"
+#include "TableFile.h"
+
+namespace store {
+
+class TableStore {
+public:
+    struct OpenOptions {
+        bool readOnly = false;
+        bool exclusive = false;
+        std::shared_ptr<TTickCounter> clock;
+        std::shared_ptr<TFreeMemory> freeMemory;
+        // DatabaseName + "/" + TableName, for the version message.
+        std::string versionLabel;
+    };
+
+    // Writes a new, empty data file. Field headers must carry stored widths.
+    static void CreateDataFile(const std::string& path, const TableHeaderType& header,
+                               const std::vector<FieldHeaderType>& fields);
+
+    // Reads the headers and every record; validates the file's numbers so
+    // that a damaged file raises instead of reading out of bounds.
+    void Open(const std::string& path, const OpenOptions& options);
+    // Flushes (unless read-only) and closes the file; the store is empty after.
+    void Close();
+    // Closes without writing anything (an open that failed half-way).
+    void Abandon();
+    bool IsOpen() const { return file_.IsOpen(); }
+
+    TableHeaderType& Header() { return header_; }
+    const TableHeaderType& Header() const { return header_; }
+    const std::vector<FieldHeaderType>& Fields() const { return fields_; }
+    const RecordLayout& Layout() const { return layout_; }
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    int32_t RecordCount() const { return records_.Count(); }
+    uint8_t* Record(int32_t physRecNo) { return records_.Item(physRecNo); }
+    const uint8_t* Record(int32_t physRecNo) const { return records_.Item(physRecNo); }
+    bool ReadOnly() const { return readOnly_; }
+
+    // Record changes in memory; each queues what the file needs.
+    int32_t Append(const uint8_t* image);  // returns the new physRecNo
+    void Replace(int32_t physRecNo, const uint8_t* image);
+    void Remove(int32_t physRecNo);  // the last record moves into the slot
+
+    // Flushes when the log is due; true when it did.
+    bool FlushIfDue();
+    // Writes the header, the file length and the log now.
+    void FlushTable();
+    size_t PendingEntries() const { return log_ ? log_->Count() : 0; }
+
+private:
+    void WriteHeaderAndLength();
+
+    TableFile file_;
+    TableHeaderType header_;
+    std::vector<FieldHeaderType> fields_;
+    RecordLayout layout_;
+    TstRecordsArray records_;
+    std::unique_ptr<TstBufferLogArray> log_;
+    bool readOnly_ = false;
+};
+
+}  // namespace store
