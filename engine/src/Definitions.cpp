@@ -1,6 +1,6 @@
 #include "store/Definitions.h"
 
-#include "Win1252.h"
+#include "store/Win1252.h"
 
 namespace store {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "ByteIO.h"
-#include "Win1252.h"
+#include "store/Win1252.h"
 
 namespace store {
 namespace {

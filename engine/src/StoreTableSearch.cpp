@@ -8,7 +8,7 @@
 #include "HalvingSearch.h"
 #include "IndexList.h"
 #include "TableStore.h"
-#include "Win1252.h"
+#include "store/Win1252.h"
 #include "store/StoreTable.h"
 
 namespace store {

@@ -1,4 +1,4 @@
-#include "Win1252.h"
+#include "store/Win1252.h"
 
 namespace store {
 namespace {
