@@ -1,0 +1,87 @@
+#include "EngineWorkload.h"
+
+#include <benchmark/benchmark.h>
+
+#include "AddressSchema.h"
+#include "Timer.h"
+#include "store/StoreTable.h"
+
+namespace bench {
+
+namespace {
+
+constexpr const char* kTableName = "addresses";
+
+// One search of the address book: the fields in search order, each asked
+// whether it begins with the text, until one does.
+bool SearchAddressBook(store::TStoreTable& table, const std::string& text) {
+    const store::TVariant value = store::TVariant::String(text);
+    for (const char* field : address::SearchFields())
+        if (table.Locate(field, value, store::loCaseInsensitive | store::loPartialKey)) return true;
+    return false;
+}
+
+}  // namespace
+
+StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) {
+    StepTimes t;
+    store::TStoreTable table;
+    table.SetDatabaseName(dir);
+    table.SetTableName(kTableName);
+    {
+        Stopwatch watch;
+        address::AddAddressFieldDefs(table.FieldDefs);
+        table.CreateTable();
+        table.Open();
+        store::TField& firstName = table.FieldByName("pvornachname");
+        store::TField& lastName = table.FieldByName("pnachname");
+        store::TField& town = table.FieldByName("port");
+        store::TField& email = table.FieldByName("pemail");
+        for (int64_t i = 0; i < n; ++i) {
+            const AddressRecord r = MakeRecord(i);
+            table.Insert();
+            firstName.SetAsString(r.firstName);
+            lastName.SetAsString(r.lastName);
+            town.SetAsString(r.town);
+            email.SetAsString(r.email);
+            table.Post();
+        }
+        table.Close();
+        t.insert = watch.Seconds();
+    }
+    {
+        Stopwatch watch;
+        table.Open();
+        check.countAfterReopen = table.RecordCount();
+        t.reopen = watch.Seconds();
+    }
+    {
+        const std::vector<SearchCase> searches = MakeSearches(n);
+        Stopwatch watch;
+        for (const SearchCase& s : searches) check.searchHits.push_back(SearchAddressBook(table, s.text));
+        t.locate = watch.Seconds();
+    }
+    {
+        Stopwatch watch;
+        store::TField& lastName = table.FieldByName("pnachname");
+        for (table.First(); !table.Eof(); table.Next()) {
+            const std::string value = lastName.AsString();
+            benchmark::DoNotOptimize(value.data());
+            check.walkChecksum += value.size();
+            ++check.walked;
+        }
+        t.walk = watch.Seconds();
+    }
+    {
+        Stopwatch watch;
+        table.First();
+        while (!table.IsEmpty()) table.Delete();
+        check.countAfterDelete = table.RecordCount();
+        table.Close();
+        t.deleteAll = watch.Seconds();
+    }
+    table.DeleteTable();
+    return t;
+}
+
+}  // namespace bench

@@ -1,0 +1,67 @@
+#include "Workload.h"
+
+#include <array>
+#include <cctype>
+
+namespace bench {
+namespace {
+
+constexpr std::array<const char*, 16> kFirstNames = {
+    "Anna", "Bernd", "Claudia", "Dieter", "Elke", "Frank", "Gisela", "Horst",
+    "Ines", "Juergen", "Karin", "Lothar", "Monika", "Norbert", "Petra", "Uwe"};
+constexpr std::array<const char*, 20> kLastNames = {
+    "Schmidt", "Schneider", "Fischer", "Weber",  "Meyer",  "Wagner", "Becker",
+    "Schulz",  "Hoffmann",  "Koch",    "Richter", "Klein", "Wolf",   "Neumann",
+    "Schwarz", "Zimmermann", "Braun",  "Krueger", "Hofmann", "Hartmann"};
+constexpr std::array<const char*, 12> kTowns = {
+    "Berlin", "Hamburg", "Muenchen", "Koeln", "Frankfurt", "Stuttgart",
+    "Duesseldorf", "Leipzig", "Dortmund", "Essen", "Bremen", "Dresden"};
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+AddressRecord MakeRecord(int64_t i) {
+    AddressRecord r;
+    r.firstName = kFirstNames[static_cast<size_t>(i % kFirstNames.size())];
+    // 16 and 20 share a factor, so spread the last names with a different
+    // step to get all 320 name pairs.
+    r.lastName = kLastNames[static_cast<size_t>((i / kFirstNames.size() + i) % kLastNames.size())];
+    r.town = kTowns[static_cast<size_t>((i * 7) % kTowns.size())];
+    r.email = Lower(r.firstName) + "." + Lower(r.lastName) + std::to_string(i) + "@example.org";
+    return r;
+}
+
+std::vector<SearchCase> MakeSearches(int64_t n) {
+    std::vector<SearchCase> s;
+    s.push_back({"ANNA", true});           // first name, field 1
+    s.push_back({"schmi", true});          // last name, field 2
+    s.push_back({"dUESSEL", true});        // town, field 6
+    s.push_back({"PETRA.HOF", true});      // e-mail, field 12
+    const AddressRecord last = MakeRecord(n - 1);
+    s.push_back({Upper(last.email.substr(0, last.email.find('@') + 1)), true});  // e-mail of the last record
+    s.push_back({"xaver", false});
+    s.push_back({"0049", false});
+    s.push_back({"zz-not-there", false});
+    return s;
+}
+
+double StepValue(const StepTimes& t, int step) {
+    switch (step) {
+        case 0: return t.insert;
+        case 1: return t.reopen;
+        case 2: return t.locate;
+        case 3: return t.walk;
+        default: return t.deleteAll;
+    }
+}
+
+}  // namespace bench

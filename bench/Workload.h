@@ -1,0 +1,58 @@
+#pragma once
+// The address workload both stores run: the same records, the same search
+// texts and the same steps, so that the two sets of timings compare.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The four fields the workload fills in each record, as plain ASCII so that
+// both stores compare them case-insensitively the same way.
+struct AddressRecord {
+    std::string firstName;  // pvornachname
+    std::string lastName;   // pnachname
+    std::string town;       // port
+    std::string email;      // pemail
+};
+
+// Record i of a workload (0-based); the same for every run.
+AddressRecord MakeRecord(int64_t i);
+
+// One search of the address book: a text that some field of the search list
+// begins with (case-insensitively), or none does.
+struct SearchCase {
+    std::string text;
+    bool expectHit;
+};
+
+// The search texts for a table of n records: hits in the first, second,
+// sixth and twelfth search field (so the search stops after 1, 2, 6 and 12
+// fields), a hit on the last record inserted, and misses that look through
+// all 25 fields.
+std::vector<SearchCase> MakeSearches(int64_t n);
+
+// Seconds per step of one run.
+struct StepTimes {
+    double insert = 0;     // create, open, insert n records, close
+    double reopen = 0;     // open and read the record count
+    double locate = 0;     // all searches of MakeSearches, in total
+    double walk = 0;       // first to last, reading one field per record
+    double deleteAll = 0;  // delete from the first record until empty, close
+};
+
+// The step names, in output order.
+inline const char* const kStepNames[] = {"insert", "reopen", "locate", "walk", "delete-all"};
+double StepValue(const StepTimes& t, int step);
+
+// What a run saw, checked after each run so that a store that quietly does
+// less work than the other is caught.
+struct RunCheck {
+    int64_t countAfterReopen = -1;
+    int64_t walked = 0;
+    int64_t countAfterDelete = -1;
+    std::vector<bool> searchHits;  // per search case
+    uint64_t walkChecksum = 0;     // sum of the lengths of the read field
+};
+
+}  // namespace bench
