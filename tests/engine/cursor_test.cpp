@@ -1,0 +1,239 @@
+// The dataset cursor: moving, record numbers, field values, post, cancel,
+// delete and the framework's order of calls.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "store/DataSource.h"
+
+using namespace store;
+using namespace testing_support;
+
+namespace {
+
+struct People : ::testing::Test {
+    TempDir dir;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::unique_ptr<TStoreTable> table;
+    void SetUp() override {
+        table = MakeTable(dir, "p", clock);
+        CreatePeopleTable(*table);
+        table->Open();
+    }
+    void Fill(std::initializer_list<const char*> names) {
+        for (const char* n : names) AddPerson(*table, n, "x");
+    }
+    std::string Name() { return table->FieldByName("Name").AsString(); }
+};
+
+}  // namespace
+
+TEST_F(People, EmptyTable) {
+    EXPECT_EQ(table->RecordCount(), 0);
+    EXPECT_EQ(table->RecNo(), 0);
+    EXPECT_TRUE(table->Bof());
+    EXPECT_TRUE(table->Eof());
+    EXPECT_TRUE(table->IsEmpty());
+    table->SetRecNo(1);  // nothing happens
+    table->Next();
+    table->Prior();
+    EXPECT_TRUE(table->Eof());
+    try {
+        table->Delete();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Operation bei leerer Datenmenge nicht ausführbar");
+    }
+}
+
+TEST_F(People, MovesThroughTheRecordsInIdOrder) {
+    Fill({"c", "a", "b"});
+    table->First();
+    EXPECT_TRUE(table->Bof());
+    EXPECT_EQ(Name(), "c");
+    table->Next();
+    EXPECT_EQ(Name(), "a");
+    EXPECT_EQ(table->RecNo(), 2);
+    table->Last();
+    EXPECT_EQ(Name(), "b");
+    EXPECT_EQ(table->RecNo(), 3);
+    table->Next();  // past the last: EOF, still on the last record
+    EXPECT_TRUE(table->Eof());
+    EXPECT_EQ(Name(), "b");
+    table->First();
+    table->Prior();  // before the first: BOF, still on the first record
+    EXPECT_TRUE(table->Bof());
+    EXPECT_EQ(Name(), "c");
+    table->Next();
+    EXPECT_EQ(Name(), "a");
+    EXPECT_EQ(table->MoveBy(5), 1);
+    EXPECT_EQ(table->MoveBy(-2), -2);
+    EXPECT_EQ(Name(), "c");
+}
+
+TEST_F(People, RecNoSetRecNoAndTheirErrors) {
+    Fill({"a", "b", "c"});
+    table->SetRecNo(table->RecordCount());
+    EXPECT_EQ(Name(), "c");
+    for (int bad : {0, 4}) {
+        try {
+            table->SetRecNo(bad);
+            FAIL() << bad;
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), "Error in TStoreTable.SetRecNo - invalid value.");
+        }
+    }
+    table->Insert();
+    EXPECT_EQ(table->RecNo(), 4);  // the table's record count + 1
+    table->Cancel();
+    EXPECT_EQ(Name(), "c");  // back on the record shown before the insert
+    EXPECT_EQ(table->RecordCount(), 3);
+}
+
+TEST_F(People, EmptyTextIsStoredAsNullAndRequiredFieldsRefuseIt) {
+    table->Close();
+    table->FieldDefs.Clear();
+    table->FieldDefs.Add("Name", TFieldType::ftString, 5, true);
+    table->FieldDefs.Add("Opt", TFieldType::ftString, 5);
+    table->CreateTable();
+    table->Open();
+    table->Insert();
+    table->FieldByName("Name").SetAsString("abcde");  // exactly Size characters
+    table->FieldByName("Opt").SetAsString("x");
+    table->FieldByName("Opt").SetAsString("");
+    EXPECT_TRUE(table->FieldByName("Opt").IsNull());
+    EXPECT_EQ(table->FieldByName("Opt").AsString(), "");
+    try {
+        table->FieldByName("Name").SetAsString("");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Error in TStoreTable.SetFieldData - null value not allowed, FieldNo = .1");
+    }
+    try {
+        table->FieldByName("Name").Clear();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Error in TStoreTable.SetFieldData - null value not allowed, FieldNo = 1");
+    }
+    table->FieldByName("id").SetAsInteger(99);  // the ID cannot be written
+    table->Post();
+    EXPECT_EQ(table->FieldByName("Name").AsString(), "abcde");
+    EXPECT_EQ(table->FieldByName("id").AsInteger(), 1);
+}
+
+TEST_F(People, EditOnAnEmptyDatasetInserts) {
+    table->Edit();
+    EXPECT_EQ(table->State(), TDataSetState::dsInsert);
+    table->FieldByName("Name").SetAsString("new");
+    table->Post();
+    EXPECT_EQ(table->RecordCount(), 1);
+    EXPECT_EQ(Name(), "new");
+}
+
+TEST_F(People, DeletingShowsTheFollowingOrTheNewLastRecord) {
+    Fill({"a", "b", "c"});
+    table->SetRecNo(2);
+    table->Delete();
+    EXPECT_EQ(Name(), "c");
+    table->Delete();  // the last record of the view
+    EXPECT_EQ(Name(), "a");
+    table->Delete();  // the only record
+    EXPECT_EQ(table->RecordCount(), 0);
+    EXPECT_EQ(table->ViewPos(), -1);
+    EXPECT_TRUE(table->IsEmpty());
+}
+
+TEST_F(People, PostingAnEditOfTheIndexFieldMovesTheRecordAndTheCursorFollows) {
+    Fill({"b", "d", "f"});
+    table->SetIndexName("@Name");
+    EXPECT_EQ(Column(*table, "Name"), (std::vector<std::string>{"b", "d", "f"}));
+    table->First();
+    table->Edit();
+    table->FieldByName("Name").SetAsString("z");
+    table->Post();
+    EXPECT_EQ(Name(), "z");
+    EXPECT_EQ(table->RecNo(), 3);
+    EXPECT_EQ(Column(*table, "Name"), (std::vector<std::string>{"d", "f", "z"}));
+    table->Insert();
+    table->FieldByName("Name").SetAsString("e");
+    table->Post();
+    EXPECT_EQ(table->RecNo(), 2);
+}
+
+TEST_F(People, FilterHandlerSkipsRecordsWithoutChangingRecordCount) {
+    Fill({"a", "b", "c"});
+    table->OnFilterRecord = [](TDataSet&, bool& accept) { accept = false; };
+    table->SetFiltered(true);
+    table->First();
+    EXPECT_TRUE(table->IsEmpty());
+    EXPECT_EQ(table->RecordCount(), 3);
+    table->OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName("Name").AsString() != "b"; };
+    table->First();
+    table->Next();
+    EXPECT_EQ(Name(), "c");
+}
+
+TEST_F(People, BookmarksReturnToTheirRecord) {
+    Fill({"a", "b", "c"});
+    table->SetRecNo(2);
+    const TBookmark mark = table->GetBookmark();
+    table->Last();
+    table->GotoBookmark(mark);
+    EXPECT_EQ(Name(), "b");
+}
+
+TEST_F(People, EventsAndDataLinksSeeTheChanges) {
+    std::vector<std::string> calls;
+    table->BeforePost = [&](TDataSet&) { calls.push_back("BeforePost"); };
+    table->AfterPost = [&](TDataSet&) { calls.push_back("AfterPost"); };
+    table->BeforeInsert = [&](TDataSet&) { calls.push_back("BeforeInsert"); };
+    table->AfterDelete = [&](TDataSet&) { calls.push_back("AfterDelete"); };
+    TDataSource source;
+    source.SetDataSet(table.get());
+    TFieldDataLink link;
+    link.FieldName = "Name";
+    int changes = 0, editing = 0, updates = 0;
+    link.OnDataChange = [&] { ++changes; };
+    link.OnEditingChange = [&] { ++editing; };
+    link.OnUpdateData = [&] { ++updates; link.Field()->SetAsString("from the control"); };
+    link.SetDataSource(&source);
+    AddPerson(*table, "a", "x");
+    EXPECT_EQ(Name(), "from the control");  // the control wrote its text on post
+    EXPECT_GE(changes, 2);
+    EXPECT_EQ(editing, 2);  // into insert and back
+    EXPECT_EQ(updates, 1);
+    table->Delete();
+    EXPECT_EQ(calls, (std::vector<std::string>{"BeforeInsert", "BeforePost", "AfterPost", "AfterDelete"}));
+}
+
+TEST_F(People, ExclusiveCannotChangeWhileOpen) {
+    try {
+        table->SetExclusive(true);
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Operation bei geöffneter Datenmenge nicht ausführbar");
+    }
+    EXPECT_FALSE(table->Exclusive());
+}
+
+TEST_F(People, ReadOnlyTableRefusesChangesAndWritesNothing) {
+    Fill({"a"});
+    table->Close();
+    const auto before = ReadFile(dir.Stem("p") + ".dat");
+    table->SetReadOnly(true);
+    table->Open();
+    EXPECT_THROW(table->Insert(), EDatabaseError);
+    EXPECT_THROW(table->Delete(), Exception);
+    table->Close();
+    EXPECT_EQ(ReadFile(dir.Stem("p") + ".dat"), before);
+}
+
+TEST_F(People, CalculatedFieldsAreComputedForEveryRecord) {
+    table->Close();
+    table->AddCalculatedField("Twice", TFieldType::ftInteger);
+    table->OnCalcFields = [](TDataSet& ds) {
+        ds.FieldByName("Twice").SetAsInteger(2 * ds.FieldByName("Zahl").AsInteger());
+    };
+    table->Open();
+    AddPerson(*table, "a", "x", 21);
+    EXPECT_EQ(table->FieldByName("Twice").AsInteger(), 42);
+}
