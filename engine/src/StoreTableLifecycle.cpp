@@ -138,9 +138,14 @@ void TStoreTable::CreateTable() {
     SetActive(false);
     if (FieldDefs.Empty()) throw Exception("Error in TStoreTable.CreateTable without params - fields list is empty.");
     std::string key;
+    auto namesNoField = [](const std::vector<std::string>& names) {
+        for (const auto& n : names)
+            if (!n.empty()) return false;
+        return true;
+    };
     for (int i = 0; i < IndexDefs.Count(); ++i) {
         const auto names = SplitNameList(IndexDefs[i].Fields);
-        if (names.empty())
+        if (namesNoField(names))
             throw Exception("Error in TStoreTable.CreateTable without params - invalid index definition, #" +
                             std::to_string(i) + ".");
         if (IndexDefs[i].Options & ixPrimary) {
@@ -151,6 +156,20 @@ void TStoreTable::CreateTable() {
         }
     }
     if (key.empty()) key = "id";
+    // The indexes are added after the new table is written; a definition
+    // that names a missing field is refused now, while the old table is
+    // still there.
+    for (int i = 0; i < IndexDefs.Count(); ++i) {
+        const TIndexDef& def = IndexDefs[i];
+        if (!def.Name.empty() && def.Name[0] == '@') continue;
+        const auto names = SplitNameList(def.Fields);
+        if (namesNoField(names))
+            throw Exception("Error in TStoreTable.CreateTable without params - invalid index definition, #" +
+                            std::to_string(i) + ".");
+        for (const auto& n : names)
+            if (!SameName(n, key) && FieldDefs.IndexOf(n) < 0)
+                throw Exception("Error in TStoreTable.InternalGetFieldNo - field \"" + n + "\" not found!");
+    }
     std::vector<FieldHeaderType> headers;
     for (int i = 0; i < FieldDefs.Count(); ++i) {
         const TFieldDef& def = FieldDefs[i];
