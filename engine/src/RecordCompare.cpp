@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "ByteIO.h"
 #include "store/Win1252.h"
@@ -58,7 +59,11 @@ int RecordComparator::CompareWide(const uint8_t* a, const uint8_t* b, int width,
     UCollator*& coll = ignoreCase ? collatorNoCase_ : collator_;
     if (!coll) {
         UErrorCode status = U_ZERO_ERROR;
-        coll = ucol_open(uloc_getDefault(), &status);
+        // The C and POSIX locales would give a code-point order; texts are
+        // compared linguistically there too, with the root collation.
+        const std::string locale = uloc_getDefault();
+        const bool posix = locale.empty() || locale == "c" || locale.rfind("en_US_POSIX", 0) == 0;
+        coll = ucol_open(posix ? "" : locale.c_str(), &status);
         if (U_FAILURE(status)) {
             status = U_ZERO_ERROR;
             coll = ucol_open("", &status);

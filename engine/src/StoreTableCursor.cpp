@@ -99,10 +99,7 @@ void TStoreTable::ClearCalcFields(TRecordBuffer buffer) {
 TGetResult TStoreTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
     CheckOpen("Error in TStoreTable.GetRecord - no table was opened.");
     const int recCount = static_cast<int>(viewList_.size());
-    if (recCount < 1) {
-        if (doCheck && mode == TGetMode::gmCurrent) throw EDatabaseError(msg::NoRecords);
-        return TGetResult::grEOF;
-    }
+    if (recCount < 1) return TGetResult::grEOF;
     const int recordLength = store_->Layout().recordLength;
     for (;;) {
         TGetResult result = TGetResult::grOK;
