@@ -70,7 +70,7 @@ void TDataSet::DestroyFields() {
 void TDataSet::FreeBuffers() {
     // The buffers belong to the concrete dataset's allocator, which is gone
     // by the time the base destructor runs; they were freed in CloseCursor.
-    activeBuffer_ = savedBuffer_ = calcBuffer_ = filterBuffer_ = nullptr;
+    activeBuffer_ = savedBuffer_ = calcBuffer_ = filterBuffer_ = fetchBuffer_ = nullptr;
 }
 
 void TDataSet::OpenCursor() {
@@ -78,12 +78,14 @@ void TDataSet::OpenCursor() {
     activeBuffer_ = AllocRecordBuffer();
     savedBuffer_ = AllocRecordBuffer();
     filterBuffer_ = AllocRecordBuffer();
+    fetchBuffer_ = AllocRecordBuffer();
 }
 
 void TDataSet::CloseCursor() {
     if (activeBuffer_) FreeRecordBuffer(activeBuffer_);
     if (savedBuffer_) FreeRecordBuffer(savedBuffer_);
     if (filterBuffer_) FreeRecordBuffer(filterBuffer_);
+    if (fetchBuffer_) FreeRecordBuffer(fetchBuffer_);
     calcBuffer_ = nullptr;
     recordLoaded_ = false;
     InternalClose();
@@ -234,15 +236,14 @@ int TDataSet::MoveBy(int distance) {
         if ((distance > 0 && eof_) || (distance < 0 && bof_)) return;
         bof_ = eof_ = false;
         const TGetMode mode = distance > 0 ? TGetMode::gmNext : TGetMode::gmPrior;
-        std::vector<uint8_t> scratch(static_cast<size_t>(GetRecordSize()));
         while (distance != 0) {
             InternalSetToRecord(activeBuffer_);
-            const TGetResult r = GetRecord(scratch.data(), mode, true);
+            const TGetResult r = GetRecord(fetchBuffer_, mode, true);
             if (r != TGetResult::grOK) {
                 (distance > 0 ? eof_ : bof_) = true;
                 break;
             }
-            std::memcpy(activeBuffer_, scratch.data(), scratch.size());
+            std::swap(activeBuffer_, fetchBuffer_);
             distance += distance > 0 ? -1 : 1;
             moved += mode == TGetMode::gmNext ? 1 : -1;
         }

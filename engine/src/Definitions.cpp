@@ -2,7 +2,13 @@
 
 #include "store/Win1252.h"
 
+#include "store/Errors.h"
+
 namespace store {
+
+void ListIndexError(int i) {
+    throw EDatabaseError("Listenindex überschreitet das Maximum (" + std::to_string(i) + ")");
+}
 
 bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;

@@ -60,7 +60,10 @@ public:
     // Fields (available while open). Calculated fields are declared before
     // opening and get their place in the calculated-field area.
     int FieldCount() const { return static_cast<int>(fields_.size()); }
-    TField& Fields(int i) const { return *fields_.at(static_cast<size_t>(i)); }
+    TField& Fields(int i) const {
+        if (i < 0 || static_cast<size_t>(i) >= fields_.size()) ListIndexError(i);
+        return *fields_[static_cast<size_t>(i)];
+    }
     TField* FindField(const std::string& name) const;
     TField& FieldByName(const std::string& name) const;
     void AddCalculatedField(const std::string& name, TFieldType type, int size = 0);
@@ -211,6 +214,7 @@ private:
     TRecordBuffer savedBuffer_ = nullptr;  // the record shown before Insert
     TRecordBuffer calcBuffer_ = nullptr;
     TRecordBuffer filterBuffer_ = nullptr;
+    TRecordBuffer fetchBuffer_ = nullptr;  // a move lands here first
     bool savedLoaded_ = false;
     bool recordLoaded_ = false;
     bool bof_ = true;

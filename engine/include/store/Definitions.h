@@ -7,6 +7,9 @@
 
 namespace store {
 
+// Raises the framework's list-index error (an EDatabaseError).
+[[noreturn]] void ListIndexError(int i);
+
 struct TFieldDef {
     std::string Name;
     TFieldType DataType = TFieldType::ftUnknown;
@@ -21,8 +24,8 @@ public:
     void Clear() { items_.clear(); }
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
-    TFieldDef& operator[](int i) { return items_.at(static_cast<size_t>(i)); }
-    const TFieldDef& operator[](int i) const { return items_.at(static_cast<size_t>(i)); }
+    TFieldDef& operator[](int i) { return items_[Checked(i)]; }
+    const TFieldDef& operator[](int i) const { return items_[Checked(i)]; }
     // Position of the definition with that name (case-insensitive), or -1.
     int IndexOf(const std::string& name) const;
     void Delete(int i) { items_.erase(items_.begin() + i); }
@@ -30,6 +33,10 @@ public:
     auto end() const { return items_.end(); }
 
 private:
+    size_t Checked(int i) const {
+        if (i < 0 || static_cast<size_t>(i) >= items_.size()) ListIndexError(i);
+        return static_cast<size_t>(i);
+    }
     std::vector<TFieldDef> items_;
 };
 
@@ -47,13 +54,17 @@ public:
     void Clear() { items_.clear(); }
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
-    TIndexDef& operator[](int i) { return items_.at(static_cast<size_t>(i)); }
-    const TIndexDef& operator[](int i) const { return items_.at(static_cast<size_t>(i)); }
+    TIndexDef& operator[](int i) { return items_[Checked(i)]; }
+    const TIndexDef& operator[](int i) const { return items_[Checked(i)]; }
     int IndexOf(const std::string& name) const;
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
 private:
+    size_t Checked(int i) const {
+        if (i < 0 || static_cast<size_t>(i) >= items_.size()) ListIndexError(i);
+        return static_cast<size_t>(i);
+    }
     std::vector<TIndexDef> items_;
 };
 
