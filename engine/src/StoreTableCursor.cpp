@@ -47,6 +47,7 @@ void TStoreTable::InternalOpen() {
     indexName_.clear();
     indexFieldNames_.clear();
     indexNo_ = 0;
+    if (masterLink_.Active() && !SplitNameList(masterLink_.FieldNames).empty()) BuildMasterCondition();
     BuildView();
     if (!name.empty() && IndexDefs.IndexOf(name) >= 0) {
         SetIndexName(name);
@@ -330,10 +331,6 @@ void TStoreTable::InternalAddRecord(TRecordBuffer buffer, bool) {
 
 void TStoreTable::InternalRefresh() {
     if (TableOpen() && Active()) DataEvent(TDataEvent::deDataSetChange);
-}
-
-void TStoreTable::SetFiltered(bool value) {
-    TDataSet::SetFiltered(value);
 }
 
 }  // namespace store

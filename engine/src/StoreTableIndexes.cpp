@@ -93,7 +93,13 @@ void TStoreTable::OpenIndex(int number) {
     if (indexes_->Count() == 0) throw Exception("Error in TStoreTable.OpenIndex - empty index header list.");
     if (number < 0 || number >= indexes_->Count())
         throw Exception("Error in TStoreTable.OpenIndex - index number \"" + std::to_string(number) + "\" not found!");
-    SelectIndex(number);
+    indexNo_ = number;
+    // A linked detail pairs the master fields with the new index's fields.
+    if (masterLink_.Active() && !SplitNameList(masterLink_.FieldNames).empty()) {
+        masterLink_.DataSet()->Refresh();
+        BuildMasterCondition();
+    }
+    BuildView();
     LoadCurrentAndRefresh();
 }
 

@@ -6,6 +6,7 @@
 #include "BlobIndex.h"
 #include "FileFormat.h"
 #include "IndexList.h"
+#include "SearchParser.h"
 #include "TableStore.h"
 #include "store/StoreTable.h"
 

@@ -8,28 +8,30 @@
 
 namespace store {
 
-bool TStoreTable::RecordPassesView(int32_t) { return true; }
-bool TStoreTable::ViewRestricted() const { return false; }
-
 int TStoreTable::PhysRecNo() const {
     return viewPos_ >= 0 && viewPos_ < static_cast<int>(viewList_.size()) ? viewList_[static_cast<size_t>(viewPos_)] : -1;
 }
 
 void TStoreTable::BuildView() {
     const int32_t remembered = PhysRecNo();
-    viewList_.clear();
+    // The new view is made aside, so that a filter that fails to parse
+    // leaves the previous view in place.
+    std::vector<int32_t> view;
+    if (TableOpen() && store_->RecordCount() > 0 && indexes_->Count() > 0) {
+        if (!ViewRestricted()) {
+            view = indexes_->Order(indexNo_).Items();
+        } else {
+            const std::vector<uint8_t> admitted = AdmittedRecords();
+            const store::IndexOrder& order = indexes_->Order(indexNo_);
+            view.reserve(static_cast<size_t>(order.Size()));
+            for (int32_t pos = 0; pos < order.Size(); ++pos)
+                if (admitted[static_cast<size_t>(order.At(pos))]) view.push_back(order.At(pos));
+        }
+    }
+    viewList_ = std::move(view);
     viewPos_ = -1;
     viewBuilt_ = true;
-    if (!TableOpen() || store_->RecordCount() == 0 || indexes_->Count() == 0) return;
-    const store::IndexOrder& order = indexes_->Order(indexNo_);
-    if (!ViewRestricted()) {
-        viewList_ = order.Items();
-    } else {
-        viewList_.reserve(static_cast<size_t>(order.Size()));
-        for (int32_t pos = 0; pos < order.Size(); ++pos)
-            if (RecordPassesView(order.At(pos))) viewList_.push_back(order.At(pos));
-    }
-    if (remembered >= 0 && remembered < store_->RecordCount())
+    if (remembered >= 0 && TableOpen() && remembered < store_->RecordCount())
         viewPos_ = GetTablePositionByPhysRecNo(remembered, false, "");
 }
 

@@ -7,6 +7,7 @@
 #include "Conversions.h"
 #include "HalvingSearch.h"
 #include "IndexList.h"
+#include "LikePattern.h"
 #include "TableStore.h"
 #include "store/Win1252.h"
 #include "store/StoreTable.h"
@@ -102,9 +103,38 @@ CompareSwitches SwitchesFor(const TSearchOperation& c, uint8_t flags, const Reco
 
 }  // namespace
 
+bool TStoreTable::LikeMatchesRecord(const TSearchOperation& condition, bool ignoreCase, const uint8_t* image) const {
+    const int no = condition.fieldNumber;
+    const RecordLayout& layout = store_->Layout();
+    // A NULL field matches no pattern, whatever bytes its slot still holds.
+    if (no < 0 || layout.IsNull(image, no)) return false;
+    const FieldSlot& slot = layout.slots[static_cast<size_t>(no)];
+    const uint8_t* p = image + slot.offset;
+    if (store_->Fields()[static_cast<size_t>(no)].type == TFieldType::ftWideString) {
+        std::u16string s;
+        for (int i = 0; i + 1 < slot.width; i += 2) {
+            const char16_t c = LoadLE<uint16_t>(p + i);
+            if (c == 0) break;
+            s += c;
+        }
+        const std::u16string pattern = Cp1252ToUtf16(condition.text);
+        return LikeMatchWide(s.data(), s.size(), pattern.data(), pattern.size(), ignoreCase);
+    }
+    size_t len = 0;
+    while (len < static_cast<size_t>(slot.width) && p[len] != 0) ++len;
+    return LikeMatch(p, len, reinterpret_cast<const uint8_t*>(condition.text.data()), condition.text.size(), ignoreCase);
+}
+
+const uint8_t* TStoreTable::RecordImage(int32_t physRecNo) const {
+    if (!TableOpen() || physRecNo < 0 || physRecNo >= store_->RecordCount()) return nullptr;
+    return store_->Record(physRecNo);
+}
+
 bool TStoreTable::IsRecordMatches(const TSearchOperation& condition, uint8_t flags, const uint8_t* recordImage) {
-    if (condition.op == soLike || condition.op == soNotLike)
-        throw Exception("Error in TStoreTable.IsRecordMatches - the 'like' operator is not available in this version.");
+    if (condition.op == soLike || condition.op == soNotLike) {
+        const bool matches = LikeMatchesRecord(condition, (flags & sfCaseInsensitive) != 0, recordImage);
+        return condition.op == soLike ? matches : !matches;
+    }
     if (condition.op > soNotLike) throw Exception("Unsupported search operation in TStoreTable.IsRecordMatches");
     const CompareSwitches s = SwitchesFor(condition, flags, store_->Layout(), store_->Fields());
     const int r = indexes_->Comparator().CompareField(recordImage, condition.valueBuffer.data(), condition.fieldNumber,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/DataSet.h"
+#include "store/DataSource.h"
 #include "store/Environment.h"
 #include "store/Errors.h"
 #include "store/FieldTypes.h"
@@ -19,6 +20,7 @@ namespace store {
 class TableStore;
 class IndexList;
 class BlobIndex;
+class TSearchParser;
 struct RecordLayout;
 
 // One field header of the data file.
@@ -161,6 +163,9 @@ public:
     // value buffer, full text).
     TSearchOperation MakeCondition(const std::string& fieldName, uint8_t op, bool partial, const std::string& text);
 
+    // The stored image of a record (read only), or null outside the table.
+    const uint8_t* RecordImage(int32_t physRecNo) const;
+
     // The view the cursor shows, as physRecNo.
     const std::vector<int32_t>& ViewList() const { return viewList_; }
     int ViewPos() const { return viewPos_; }
@@ -185,6 +190,17 @@ public:
     bool GetFieldData(const TField& field, void* out) override;
     void SetFieldData(TField& field, const void* in) override;
     bool CanModify() override { return !readOnly_; }
+
+    // Master/detail: the table follows the current record of the dataset
+    // behind MasterSource, showing the records whose current index fields
+    // equal the master's MasterFields.
+    TDataSource* MasterSource() const { return masterLink_.DataSource(); }
+    void SetMasterSource(TDataSource* source);
+    const std::string& MasterFields() const { return masterLink_.FieldNames; }
+    void SetMasterFields(const std::string& names);
+    TDataSource* GetDataSource() override { return MasterSource(); }
+    // The link condition in force, as filter text (empty without a link).
+    const std::string& MasterCondition() const { return masterCondition_; }
     const TFormatSettings& GetFormatSettings() const override { return FormatSettings; }
     void SetFiltered(bool value) override;
 
@@ -214,10 +230,12 @@ protected:
     void ClearCalcFields(TRecordBuffer buffer) override;
     void InternalInitFieldDefs();
 
-    // Whether a record passes master/detail and the filter (the later issue
-    // that brings filters and links overrides these).
-    virtual bool RecordPassesView(int32_t physRecNo);
-    virtual bool ViewRestricted() const;
+    bool FindRecord(bool restart, bool goForward) override;
+
+    // Whether a record passes the master/detail link and, when Filtered, the
+    // Filter expression.
+    bool RecordPassesView(int32_t physRecNo);
+    bool ViewRestricted() const;
 
 private:
     void CheckOpen(const char* operation) const;
@@ -235,6 +253,12 @@ private:
     void ViewInsert(int32_t physRecNo);
     void ViewUpdate(int32_t physRecNo, int oldViewPos);
     void ViewDelete(int32_t physRecNo, int32_t last);
+    bool LikeMatchesRecord(const TSearchOperation& condition, bool ignoreCase, const uint8_t* image) const;
+    bool LinkInForce() const;
+    std::vector<uint8_t> AdmittedRecords();
+    void MasterChanged();
+    void MasterDisabled();
+    void BuildMasterCondition();
     void CheckDefinitions(const std::vector<FieldHeaderType>& headers, const std::string& keyFieldName) const;
     void AddAutomaticIndexes();
     void AbandonOpen();
@@ -265,6 +289,14 @@ private:
     bool inserting_ = false;
     bool viewBuilt_ = false;
     bool creating_ = false;  // CreateTable adds the automatic indexes itself
+
+    std::unique_ptr<TSearchParser> filterParser_;
+    std::unique_ptr<TSearchParser> masterParser_;
+    std::unique_ptr<TSearchParser> findParser_;
+    std::vector<int> findHits_;  // view positions, computed on restart only
+    int findPos_ = -1;
+    TMasterDataLink masterLink_;
+    std::string masterCondition_;
 };
 
 }  // namespace store

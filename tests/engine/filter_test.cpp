@@ -1,0 +1,180 @@
+// Filter expressions: the language, its messages, the view they give, and
+// FindFirst/FindNext over a Filter text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TestSupport.h"
+
+using namespace store;
+using namespace testing_support;
+
+namespace {
+
+struct Filtering : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<TStoreTable> table;
+    void SetUp() override {
+        table = MakeTable(dir, "p");
+        CreatePeopleTable(*table);
+        table->Open();
+        const struct {
+            const char* name;
+            const char* ort;
+            int zahl;
+        } rows[] = {{"Meier", "Bonn", 1},  {"Meier", "Wien", 2}, {"Mr", "Graz", 3},     {"M r", "Linz", 4},
+                    {"Ma*", "Bonn", 5},    {"Mann", "Wien", 6},  {"", "O'Neill", 7},   {"meier", "Bonn", 8},
+                    {"M", "Köln", 9},      {"Schulz", "", 10}};
+        for (const auto& r : rows) AddPerson(*table, r.name, r.ort, r.zahl);
+    }
+    // The Zahl values of the records in the view, sorted.
+    std::vector<int> View(const std::string& filter, TFilterOptions options) {
+        table->SetFilter(filter);
+        table->SetFilterOptions(options);
+        table->SetFiltered(true);
+        std::vector<int> out;
+        for (table->First(); !table->Eof(); table->Next())
+            out.push_back(static_cast<int>(table->FieldByName("Zahl").AsInteger()));
+        std::sort(out.begin(), out.end());
+        EXPECT_EQ(table->RecordCount(), static_cast<int>(out.size())) << filter;
+        return out;
+    }
+};
+
+std::string Message(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
+}  // namespace
+
+TEST_F(Filtering, TextsSelectTheirRecords) {
+    const TFilterOptions exact = foNoPartialCompare;
+    const struct {
+        const char* filter;
+        TFilterOptions options;
+        std::vector<int> expected;
+    } cases[] = {
+        {"Name = 'M'", 0, {1, 2, 3, 4, 5, 6, 9}},
+        {"Name = 'M'", exact, {9}},
+        {"Name = 'Ma*'", 0, {5, 6}},
+        {"Name = 'Ma*'", exact, {5}},
+        {"[Name] like 'M%r'", 0, {1, 2, 3}},
+        {"Name like 'm%'", foCaseInsensitive, {1, 2, 3, 4, 5, 6, 8, 9}},  // a final "%" takes the rest
+        {"Name like 'M_'", 0, {3}},
+        {"Name not like 'M%'", 0, {7, 8, 10}},  // a NULL name matches no pattern
+        {"not (Ort = 'Bonn') and Name = 'Meier'", exact, {2}},
+        {"(Ort = 'Bonn' or Ort = 'Wien') and Name = 'Meier'", exact, {1, 2}},
+        {"Ort = 'O''Neill'", 0, {7}},
+        {"Ort = \"O'Neill\"", 0, {7}},
+        {"Name is null", 0, {7}},
+        {"Name IS  NOT NULL and Ort isnull", 0, {10}},
+        {"Name = 'meier'", foCaseInsensitive | exact, {1, 2, 8}},
+        {"Zahl >= 3 and Zahl < 6", 0, {3, 4, 5}},
+        {"Zahl <> 1 and Zahl <= 2", 0, {2}},
+        {"ID > 8", 0, {9, 10}},
+        {"Zahl = 4 or Zahl = 5 and Ort = 'Wien'", 0, {4}},
+        {"(Zahl = 4 or Zahl = 5) and Ort = 'Bonn'", 0, {5}},
+        {"not not Zahl = 1", 0, {1}},
+        {"Name = ''", 0, {1, 2, 3, 4, 5, 6, 8, 9, 10}},
+        {"Name = ''", exact, {}},
+        {"", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"Name = 'x' ", 0, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(View(c.filter, c.options), c.expected) << c.filter;
+}
+
+TEST_F(Filtering, ParseErrorsKeepFilteredOn) {
+    const struct {
+        const char* filter;
+        const char* message;
+    } cases[] = {
+        {"Name = 'x'  ", "End of line expected, but \"  \" found"},
+        {"(Name = 'x'", "Closing bracket \")\" expected, but \"\" found"},
+        {"[Name = 'x'", "Closing square bracket \"]\" expected, but not found in \"[Name = 'x'\""},
+        {"[ ] = 'x'", "Invalid field name \"[ ]\""},
+        {"Name ~ 'x'", "Operator expected, but \" ~ 'x'\"  found"},
+        {"Zahl = ", "Number expected, but \"\"  found"},
+        {"Name = 'abc", "Unterminated string abc'abc"},
+        {"Name = tru", "Unexpected meet of \"tru\"  found"},
+        {"Nix = 1", "Error in TStoreTable.InternalGetFieldNo - field \"Nix\" not found!"},
+        {"Zahl like '1%'",
+         "Error in TStoreTable.PrepareValueBuffer - 'like / not like' operation call with not string field!"},
+    };
+    for (const auto& c : cases) {
+        table->SetFiltered(false);
+        table->SetFilter(c.filter);
+        EXPECT_EQ(Message([&] { table->SetFiltered(true); }), c.message) << c.filter;
+        EXPECT_TRUE(table->Filtered());
+    }
+}
+
+TEST_F(Filtering, PostedRecordsFollowTheFilter) {
+    View("Ort = 'Bonn'", foNoPartialCompare);
+    EXPECT_EQ(table->RecordCount(), 3);
+    AddPerson(*table, "Neu", "Wien", 11);  // does not pass: not in the view
+    EXPECT_EQ(table->RecordCount(), 3);
+    AddPerson(*table, "Neu", "Bonn", 12);
+    EXPECT_EQ(table->RecordCount(), 4);
+    EXPECT_EQ(table->FieldByName("Zahl").AsInteger(), 12);
+    table->Edit();
+    table->FieldByName("Ort").SetAsString("Graz");
+    table->Post();  // leaves the view
+    EXPECT_EQ(table->RecordCount(), 3);
+    EXPECT_FALSE(table->Locate("Zahl", TVariant::String("12"), 0));  // hidden records are not found
+    table->SetFiltered(false);
+    EXPECT_EQ(table->RecordCount(), 12);
+    EXPECT_TRUE(table->Locate("Zahl", TVariant::String("12"), 0));
+}
+
+TEST_F(Filtering, RecNoFollowsTheView) {
+    table->SetRecNo(3);
+    EXPECT_EQ(table->FieldByName("Zahl").AsInteger(), 3);
+    View("Zahl > 1", 0);
+    ASSERT_TRUE(table->Locate("Zahl", TVariant::Integer(3), 0));
+    EXPECT_EQ(table->RecNo(), 2);
+}
+
+TEST_F(Filtering, FindWalksTheHitsOfTheFilterText) {
+    table->SetFilter("Name = 'M*'");
+    table->SetFilterOptions(0);
+    ASSERT_TRUE(table->FindFirst());
+    EXPECT_EQ(table->FieldByName("Zahl").AsInteger(), 1);
+    std::vector<int64_t> hits{1};
+    while (table->FindNext()) hits.push_back(table->FieldByName("Zahl").AsInteger());
+    EXPECT_EQ(hits, (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 9}));
+    EXPECT_FALSE(table->Found());
+    EXPECT_EQ(table->FieldByName("Zahl").AsInteger(), 9);  // the end: nothing moves
+    EXPECT_TRUE(table->FindLast());
+    EXPECT_EQ(table->FieldByName("Zahl").AsInteger(), 9);
+    table->First();  // moving the cursor does not move the find position
+    EXPECT_TRUE(table->FindPrior());
+    EXPECT_EQ(table->FieldByName("Zahl").AsInteger(), 6);
+
+    table->SetFilter("Name = 'Ma*'");
+    table->SetFilterOptions(foNoPartialCompare);  // the name "Ma*" itself
+    ASSERT_TRUE(table->FindFirst());
+    EXPECT_EQ(table->FieldByName("Zahl").AsInteger(), 5);
+    EXPECT_FALSE(table->FindNext());
+
+    table->SetFilter("Name = 'M'");  // no "*": whole values only
+    table->SetFilterOptions(0);
+    ASSERT_TRUE(table->FindFirst());
+    EXPECT_EQ(table->FieldByName("Zahl").AsInteger(), 9);
+    EXPECT_FALSE(table->FindNext());
+}
+
+TEST(FindRecord, NothingBeforeTheFirstRestart) {
+    TempDir dir;
+    auto table = MakeTable(dir, "p");
+    CreatePeopleTable(*table);
+    table->Open();
+    AddPerson(*table, "a", "b");
+    table->SetFilter("Name = 'a'");
+    EXPECT_FALSE(table->FindNext());
+    EXPECT_FALSE(table->FindPrior());
+}
