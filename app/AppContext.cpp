@@ -1,0 +1,36 @@
+#include "AppContext.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QLocale>
+#include <QTime>
+#include <QUrl>
+
+#include "ui/AnsiText.h"
+
+namespace {
+
+// The date in the locale's short format with a four-digit year and the time
+// in its long format without a time zone; the C locale writes German forms.
+void LocaleStamp(std::string& date, std::string& time) {
+    const QLocale locale = QLocale::system();
+    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    if (locale.language() == QLocale::C) {
+        dateFormat = QStringLiteral("dd.MM.yyyy");
+        timeFormat = QStringLiteral("HH:mm:ss");
+    }
+    if (!dateFormat.contains(QLatin1String("yyyy"))) dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    timeFormat.remove(QLatin1Char('t')).replace(QLatin1String("  "), QLatin1String(" "));
+    date = ToAnsi(locale.toString(QDate::currentDate(), dateFormat));
+    time = ToAnsi(locale.toString(QTime::currentTime(), timeFormat.trimmed()));
+}
+
+}  // namespace
+
+AppContext::AppContext(const std::string& programFolder)
+    : settings(programFolder), language(settings), log(settings, "marbelt.log", LocaleStamp) {
+    openUrl = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+    quit = [] { QCoreApplication::quit(); };
+}

@@ -1,0 +1,44 @@
+#include "GroupFiles.h"
+
+#include <dirent.h>
+
+#include <filesystem>
+
+namespace address {
+
+std::vector<std::string> ListGroups(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() < 4 || name[0] == '.') continue;
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos) continue;
+        std::string ext = name.substr(dot);
+        for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".dat") continue;
+        bool uninstaller = false;
+        for (int i = 0; i <= 8; ++i)
+            if (name == "unins00" + std::to_string(i) + ".dat") uninstaller = true;
+        if (uninstaller) continue;
+        names.push_back(name.substr(0, dot));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::string UnsafeGroupNameReason(const std::string& name) {
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        return "Der Gruppenname darf kein \"/\" enthalten.";
+    if (name == "." || name == "..") return "Dieser Gruppenname ist nicht erlaubt.";
+    if (!name.empty() && name[0] == '.') return "Der Gruppenname darf nicht mit einem Punkt beginnen.";
+    return "";
+}
+
+bool GroupExists(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(folder.empty() ? "." : folder) / (name + ".dat"), ec);
+}
+
+}  // namespace address

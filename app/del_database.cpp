@@ -1,0 +1,34 @@
+#include "del_database.h"
+
+#include <cstdio>
+
+#include "AppContext.h"
+#include "main.h"
+#include "ui/AnsiText.h"
+#include "ui/ErrorGuard.h"
+#include "ui_del_database.h"
+
+Tdel_database_form::Tdel_database_form(AppContext& app, QWidget* parent)
+    : MessageWindow(parent), app_(app), ui(std::make_unique<Ui::Tdel_database_form>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    for (QPushButton* b : {ui->deleteButton, ui->cancelButton})
+        b->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 4px 14px; }"));
+    connect(ui->deleteButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { DeleteClick(); }); });
+    connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tdel_database_form::~Tdel_database_form() = default;
+
+void Tdel_database_form::DeleteClick() {
+    Tmain_form& main = *app_.windows.main;
+    const std::string name = main.Table1.TableName();
+    main.Table1.Close();
+    // The group's files go directly; what cannot be deleted stays.
+    std::remove((name + ".dat").c_str());
+    std::remove((name + ".idx").c_str());
+    main.WriteLog(QStringLiteral("Datenbank \"%1\" gelöscht").arg(FromFileName(name)));
+    main.Table1.SetTableName("Default");
+    main.Table1.Open();
+    accept();
+}

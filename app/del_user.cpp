@@ -1,0 +1,29 @@
+#include "del_user.h"
+
+#include "AppContext.h"
+#include "main.h"
+#include "ui/ErrorGuard.h"
+#include "ui_del_user.h"
+#include "ui_main.h"
+
+Tdel_user_form::Tdel_user_form(AppContext& app, QWidget* parent)
+    : MessageWindow(parent), app_(app), ui(std::make_unique<Ui::Tdel_user_form>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    for (QPushButton* b : {ui->deleteButton, ui->cancelButton})
+        b->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 4px 14px; }"));
+    connect(ui->deleteButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { DeleteClick(); }); });
+    connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tdel_user_form::~Tdel_user_form() = default;
+
+void Tdel_user_form::DeleteClick() {
+    Tmain_form& main = *app_.windows.main;
+    // The entry is written before the deletion, which may still fail.
+    main.WriteLog(QStringLiteral("Datensatz \"%1\" in \"%2\" gelöscht")
+                      .arg(main.Form().pvornachname->text(), main.GroupName()));
+    main.Table1.Delete();
+    main.UpdateData();
+    accept();
+}

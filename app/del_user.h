@@ -1,0 +1,23 @@
+#pragma once
+// The record-deletion confirmation.
+#include <memory>
+
+#include "MessageWindow.h"
+
+class AppContext;
+namespace Ui {
+class Tdel_user_form;
+}
+
+class Tdel_user_form : public MessageWindow {
+    Q_OBJECT
+public:
+    Tdel_user_form(AppContext& app, QWidget* parent);
+    ~Tdel_user_form() override;
+    Ui::Tdel_user_form& Form() { return *ui; }
+    void DeleteClick();
+
+private:
+    AppContext& app_;
+    std::unique_ptr<Ui::Tdel_user_form> ui;
+};

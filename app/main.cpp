@@ -1,0 +1,358 @@
+#include "main.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+
+#include "AddressSchema.h"
+#include "AppContext.h"
+#include "add_edit.h"
+#include "core/GroupFiles.h"
+#include "del_database.h"
+#include "del_user.h"
+#include "error_message.h"
+#include "new_database.h"
+#include "out_message.h"
+#include "rename_table.h"
+#include "search.h"
+#include "ui/AnsiText.h"
+#include "ui/ErrorGuard.h"
+#include "ui/ModalHook.h"
+#include "ui_main.h"
+
+Tmain_form::Tmain_form(AppContext& app) : QWidget(nullptr), app_(app), ui(std::make_unique<Ui::Tmain_form>()) {
+    ui->setupUi(this);
+    // The window draws its own caption bar: no system buttons.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Pellar Professional"));
+    ui->captionBar->setStyleSheet(QStringLiteral(
+        "#captionBar { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1d3f73, stop:1 #4d7fc4); }"
+        "#captionTitle { color: white; font-weight: bold; }"));
+    ui->BUFormButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
+    ui->BUFormButton1->setStyleSheet(QStringLiteral("QToolButton { color: white; }"));
+
+    const struct {
+        QToolButton* button;
+        QStyle::StandardPixmap icon;
+    } icons[] = {
+        {ui->SpeedButton1, QStyle::SP_MediaSkipBackward}, {ui->SpeedButton2, QStyle::SP_MediaSeekBackward},
+        {ui->SpeedButton3, QStyle::SP_MediaSeekForward},  {ui->SpeedButton4, QStyle::SP_MediaSkipForward},
+        {ui->SpeedButton5, QStyle::SP_FileIcon},          {ui->SpeedButton6, QStyle::SP_FileDialogDetailedView},
+        {ui->SpeedButton7, QStyle::SP_TrashIcon},         {ui->SpeedButton8, QStyle::SP_FileDialogContentsView},
+        {ui->SpeedButton15, QStyle::SP_FileDialogNewFolder}, {ui->SpeedButton11, QStyle::SP_FileDialogContentsView},
+        {ui->PopupButton1, QStyle::SP_FileDialogListView}, {ui->SpeedButton9, QStyle::SP_MessageBoxInformation},
+        {ui->SpeedButton10, QStyle::SP_DialogCloseButton}, {ui->SpeedButton12, QStyle::SP_FileDialogNewFolder},
+        {ui->SpeedButton13, QStyle::SP_FileLinkIcon},      {ui->SpeedButton14, QStyle::SP_DialogDiscardButton},
+    };
+    for (const auto& i : icons) i.button->setIcon(style()->standardIcon(i.icon));
+
+    // E-mail and web fields are drawn like links.
+    for (DBEdit* link : {ui->db10, ui->db11, ui->db21, ui->db22})
+        link->setStyleSheet(QStringLiteral("QLineEdit { color: blue; text-decoration: underline; }"));
+    ui->db10->setToolTip(QStringLiteral("Doppelklicken um E-Mail aufzurufen"));
+    ui->db21->setToolTip(QStringLiteral("Doppelklicken um E-Mail aufzurufen"));
+    ui->db11->setToolTip(QStringLiteral("Doppelklicken um Webseite aufzurufen"));
+    ui->db22->setToolTip(QStringLiteral("Doppelklicken um Webseite aufzurufen"));
+
+    phantom_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    connect(phantom_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) Phantom1DoppelKlick();
+    });
+
+    DataSource1.SetDataSet(&Table1);
+    BindControls();
+
+    auto on = [this](QToolButton* b, void (Tmain_form::*handler)()) {
+        connect(b, &QToolButton::clicked, this, [this, handler] { Guarded(this, [&] { (this->*handler)(); }); });
+    };
+    on(ui->SpeedButton1, &Tmain_form::SpeedButton1Click);
+    on(ui->SpeedButton2, &Tmain_form::SpeedButton2Click);
+    on(ui->SpeedButton3, &Tmain_form::SpeedButton3Click);
+    on(ui->SpeedButton4, &Tmain_form::SpeedButton4Click);
+    on(ui->SpeedButton5, &Tmain_form::SpeedButton5Click);
+    on(ui->SpeedButton6, &Tmain_form::SpeedButton6Click);
+    on(ui->SpeedButton7, &Tmain_form::SpeedButton7Click);
+    on(ui->SpeedButton10, &Tmain_form::SpeedButton10Click);
+    on(ui->SpeedButton11, &Tmain_form::SpeedButton11Click);
+    on(ui->SpeedButton12, &Tmain_form::SpeedButton12Click);
+    on(ui->SpeedButton13, &Tmain_form::SpeedButton13Click);
+    on(ui->SpeedButton14, &Tmain_form::SpeedButton14Click);
+    on(ui->BUFormButton1, &Tmain_form::BUFormButton1Click);
+    connect(ui->opendb, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { Guarded(this, [&] { opendbChange(index); }); });
+    connect(ui->adresse, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!settingPage_) Guarded(this, [&] { adresseChanging(index); });
+    });
+    connect(ui->db10, &DBEdit::doubleClicked, this, [this] { Guarded(this, [&] { OpenMail(ui->db10->text()); }); });
+    connect(ui->db21, &DBEdit::doubleClicked, this, [this] { Guarded(this, [&] { OpenMail(ui->db21->text()); }); });
+    connect(ui->db11, &DBEdit::doubleClicked, this, [this] { Guarded(this, [&] { OpenWeb(ui->db11->text()); }); });
+    connect(ui->db22, &DBEdit::doubleClicked, this, [this] { Guarded(this, [&] { OpenWeb(ui->db22->text()); }); });
+}
+
+Tmain_form::~Tmain_form() = default;
+
+void Tmain_form::BindControls() {
+    for (DBEdit* edit : findChildren<DBEdit*>()) edit->Bind(&DataSource1, edit->property("dataField").toString());
+    for (DBMemo* memo : findChildren<DBMemo*>()) memo->Bind(&DataSource1, memo->property("dataField").toString());
+}
+
+QList<QToolButton*> Tmain_form::Buttons() const {
+    return {ui->SpeedButton1,  ui->SpeedButton2,  ui->SpeedButton3,  ui->SpeedButton4,  ui->SpeedButton5,
+            ui->SpeedButton6,  ui->SpeedButton7,  ui->SpeedButton8,  ui->SpeedButton9,  ui->SpeedButton10,
+            ui->SpeedButton11, ui->SpeedButton12, ui->SpeedButton13, ui->SpeedButton14, ui->SpeedButton15,
+            ui->PopupButton1};
+}
+
+void Tmain_form::SetPage(int index) {
+    settingPage_ = true;
+    ui->adresse->setCurrentIndex(index);
+    settingPage_ = false;
+}
+
+void Tmain_form::FormCreate() {
+    Table1.SetTableName("Default");
+    CreateTable();
+    Table1.Open();
+    UpdateData();
+    UpdateOpenDB();
+    SetPage(0);
+    ReadIniFile();
+}
+
+void Tmain_form::CreateTable() {
+    if (Table1.Exists()) return;
+    address::AddAddressFieldDefs(Table1.FieldDefs);
+    Table1.CreateTable();
+}
+
+void Tmain_form::UpdateData() {
+    ui->gesamt->setText(QString::number(Table1.RecordCount()));
+    ui->aktuell->setText(QString::number(Table1.RecNo()));
+}
+
+void Tmain_form::UpdateOpenDB() {
+    ui->opendb->clear();
+    for (const std::string& name : address::ListGroups(".")) ui->opendb->addItem(FromFileName(name));
+    ui->opendb->setCurrentIndex(-1);
+}
+
+void Tmain_form::SelectGroup(const QString& name) { ui->opendb->setCurrentIndex(ui->opendb->findText(name)); }
+
+QString Tmain_form::GroupName() const { return FromFileName(Table1.TableName()); }
+
+void Tmain_form::ReadIniFile() {
+    if (app_.settings.Read("Style") == "Flach") FlatButton();
+    if (app_.settings.Read("Datum") == "Aus")
+        NoDate();
+    else
+        ShowDate();
+    if (app_.settings.Read("Minimiert") == "An")
+        ShowMinimized();
+    else
+        ShowNormal();
+}
+
+void Tmain_form::WriteLog(const QString& message) { app_.log.Write(ToAnsi(message)); }
+
+void Tmain_form::ShowError(const QString& text) {
+    app_.windows.errorMessage->SetText(text);
+    RunModal(*app_.windows.errorMessage);
+}
+
+void Tmain_form::ShowMessage(const QString& text) {
+    app_.windows.outMessage->SetText(text);
+    RunModal(*app_.windows.outMessage);
+}
+
+void Tmain_form::FlatButton() {
+    for (QToolButton* b : Buttons()) b->setAutoRaise(true);
+}
+
+void Tmain_form::NormalButton() {
+    for (QToolButton* b : Buttons()) b->setAutoRaise(false);
+}
+
+void Tmain_form::StyleTabs() {
+    ui->adresse->tabBar()->setStyleSheet(QString());
+    ui->adresse->setDocumentMode(false);
+}
+
+void Tmain_form::StyleFlatButtons() {
+    // Page selectors drawn as flat buttons instead of tabs.
+    ui->adresse->setDocumentMode(true);
+    ui->adresse->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { border: 1px solid transparent; padding: 4px 12px; margin-right: 4px; }"
+        "QTabBar::tab:selected { border: 1px solid palette(mid); background: palette(button); }"
+        "QTabBar::tab:hover { border: 1px solid palette(mid); }"));
+}
+
+void Tmain_form::ShowDate() { ui->datumlabel->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))); }
+
+void Tmain_form::NoDate() { ui->datumlabel->setText(QString()); }
+
+void Tmain_form::ShowMinimized() {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        phantom_->setToolTip(QStringLiteral("Pellar Professional"));
+        phantom_->setVisible(true);
+        hide();
+        trayFallback_ = false;
+    } else {
+        // Without a tray the window goes to the task bar instead.
+        trayFallback_ = true;
+        showMinimized();
+    }
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void Tmain_form::ShowNormal() {
+    phantom_->setVisible(false);
+    trayFallback_ = false;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
+void Tmain_form::SpeedButton1Click() {
+    Table1.First();
+    UpdateData();
+}
+
+void Tmain_form::SpeedButton2Click() {
+    Table1.Prior();
+    UpdateData();
+}
+
+void Tmain_form::SpeedButton3Click() {
+    Table1.Next();
+    UpdateData();
+}
+
+void Tmain_form::SpeedButton4Click() {
+    Table1.Last();
+    UpdateData();
+}
+
+void Tmain_form::SpeedButton5Click() {
+    Table1.Insert();
+    RunModal(*app_.windows.addEdit);
+    UpdateData();
+}
+
+void Tmain_form::SpeedButton6Click() {
+    Table1.Edit();
+    RunModal(*app_.windows.addEdit);
+    UpdateData();
+}
+
+void Tmain_form::SpeedButton7Click() {
+    RunModal(*app_.windows.delUser);
+    UpdateData();
+}
+
+void Tmain_form::SpeedButton10Click() {
+    Table1.Close();
+    app_.quit();
+}
+
+void Tmain_form::SpeedButton11Click() { RunModal(*app_.windows.search); }
+
+void Tmain_form::SpeedButton12Click() {
+    app_.windows.newDatabase->ClearName();
+    RunModal(*app_.windows.newDatabase);
+}
+
+void Tmain_form::SpeedButton13Click() {
+    if (Table1.TableName() == "Default") {
+        ShowError(FromAnsi(app_.language.Text("err_norename")));
+        return;
+    }
+    app_.windows.renameTable->ClearName();
+    RunModal(*app_.windows.renameTable);
+}
+
+void Tmain_form::SpeedButton14Click() {
+    if (Table1.TableName() == "Default") {
+        ShowError(FromAnsi(app_.language.Text("err_nodelete")));
+        return;
+    }
+    RunModal(*app_.windows.delDatabase);
+    UpdateData();
+    UpdateOpenDB();
+}
+
+void Tmain_form::opendbChange(int index) {
+    const QString name = index >= 0 ? ui->opendb->itemText(index) : QString();
+    if (!name.isEmpty()) {
+        Table1.Close();
+        Table1.SetTableName(ToFileName(name));
+        Table1.Open();
+        WriteLog(QStringLiteral("Gruppe \"%1\" geöffnet").arg(name));
+    }
+    UpdateData();
+}
+
+void Tmain_form::adresseChanging(int index) {
+    WriteLog(QStringLiteral("Nach \"%1\" gewechselt").arg(ui->adresse->tabText(index).remove(QLatin1Char('&'))));
+}
+
+void Tmain_form::OpenMail(const QString& text) {
+    app_.openUrl(QStringLiteral("mailto:") + text);
+    WriteLog(QStringLiteral("MailTo: ") + text);
+}
+
+void Tmain_form::OpenWeb(const QString& text) {
+    app_.openUrl(text);
+    WriteLog(QStringLiteral("URL: ") + text);
+}
+
+void Tmain_form::BUFormButton1Click() {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        phantom_->setToolTip(QStringLiteral("Pellar Professional"));
+        phantom_->setVisible(true);
+        hide();
+        trayFallback_ = false;
+    } else {
+        trayFallback_ = true;
+        showMinimized();
+    }
+    WriteLog(QStringLiteral("Programm minimiert"));
+}
+
+void Tmain_form::Phantom1DoppelKlick() {
+    phantom_->setVisible(false);
+    trayFallback_ = false;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    WriteLog(QStringLiteral("Programm maximiert"));
+}
+
+// Dragging the self-drawn caption bar moves the window.
+void Tmain_form::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && ui->captionBar->geometry().contains(event->pos())) {
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void Tmain_form::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) move(event->globalPosition().toPoint() - dragOffset_);
+    else dragging_ = false;
+    QWidget::mouseMoveEvent(event);
+}
+
+void Tmain_form::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // A frameless window draws its own border.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

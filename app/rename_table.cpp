@@ -1,0 +1,41 @@
+#include "rename_table.h"
+
+#include "AppContext.h"
+#include "core/GroupFiles.h"
+#include "main.h"
+#include "ui/AnsiText.h"
+#include "ui/ErrorGuard.h"
+#include "ui_rename_table.h"
+
+Trename_table_form::Trename_table_form(AppContext& app, QWidget* parent)
+    : GroupNameDialog(app, parent), ui(std::make_unique<Ui::Trename_table_form>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(ui->okButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OkClick(); }); });
+    connect(ui->Edit1, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { OkClick(); }); });
+    connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Trename_table_form::~Trename_table_form() = default;
+
+void Trename_table_form::ClearName() { ui->Edit1->clear(); }
+
+void Trename_table_form::OkClick() {
+    const QString name = ui->Edit1->text();
+    if (!CheckName(name)) return;
+    if (name == QLatin1String("Default")) return;  // no message; the window stays
+    Tmain_form& main = *app_.windows.main;
+    const QString old = main.GroupName();
+    // Renaming onto another group would replace its files and destroy it.
+    if (name != old && address::GroupExists(".", ToFileName(name))) {
+        main.ShowError(QStringLiteral("Eine Gruppe mit diesem Namen gibt es schon."));
+        return;
+    }
+    main.WriteLog(QStringLiteral("Gruppe \"%1\" in \"%2\" umbenannt.").arg(old, name));
+    main.Table1.Close();
+    main.Table1.RenameTable(ToFileName(name));
+    main.Table1.Open();
+    main.UpdateData();
+    main.UpdateOpenDB();
+    accept();
+}

@@ -1,0 +1,38 @@
+#include "search.h"
+
+#include "AddressSchema.h"
+#include "AppContext.h"
+#include "main.h"
+#include "ui/AnsiText.h"
+#include "ui/ErrorGuard.h"
+#include "ui_search.h"
+
+Tsearch_form::Tsearch_form(AppContext& app, QWidget* parent)
+    : QDialog(parent), app_(app), ui(std::make_unique<Ui::Tsearch_form>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(ui->searchButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { SearchClick(); }); });
+    connect(ui->suchen, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { SearchClick(); }); });
+    connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tsearch_form::~Tsearch_form() = default;
+
+bool Tsearch_form::SearchInDatabase(const QString& text) {
+    store::TStoreTable& table = app_.windows.main->Table1;
+    const store::TVariant value = store::TVariant::String(ToAnsi(text));
+    for (const char* field : address::SearchFields())
+        if (table.Locate(field, value, store::loCaseInsensitive | store::loPartialKey)) return true;
+    return false;
+}
+
+void Tsearch_form::SearchClick() {
+    Tmain_form& main = *app_.windows.main;
+    const QString text = ui->suchen->text();
+    main.WriteLog(QStringLiteral("Datenbank nach \"%1\" durchsucht").arg(text));
+    SearchInDatabase(text);  // nothing found: no message, the cursor stays
+    main.UpdateData();
+    main.SelectGroup(main.GroupName());
+    ui->suchen->clear();
+    accept();
+}
