@@ -172,6 +172,25 @@ double TextToDateTime(const std::string& text, const TFormatSettings& fs) {
     return result;
 }
 
+std::string TimeToText(double dateTime, const TFormatSettings& fs) {
+    const int secs = DateTimeToTimeStamp(dateTime).Time / 1000;
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d%c%02d%c%02d", secs / 3600, fs.TimeSeparator, (secs / 60) % 60,
+                  fs.TimeSeparator, secs % 60);
+    return time;
+}
+
+double TextToTime(const std::string& text, const TFormatSettings& fs) {
+    int hh = -1, mm = -1, ss = 0;
+    char s1 = 0, s2 = 0;
+    char rest[2] = {};
+    const int n = std::sscanf(text.c_str(), " %2d%c%2d%c%2d %1s", &hh, &s1, &mm, &s2, &ss, rest);
+    const bool ok = (n == 3 || n == 5) && s1 == fs.TimeSeparator && (n == 3 || s2 == fs.TimeSeparator) && hh >= 0 &&
+                    hh <= 23 && mm >= 0 && mm <= 59 && ss >= 0 && ss <= 59;
+    if (!ok) throw EConvertError("'" + text + "' ist keine gültige Uhrzeit");
+    return (hh * 3600 + mm * 60 + ss) / 86400.0;
+}
+
 void DoubleToBcd(double value, uint8_t* bcd) {
     std::memset(bcd, 0, 34);
     if (!std::isfinite(value)) return;

@@ -24,6 +24,9 @@ double TextToFloat(const std::string& text);      // raises EConvertError
 int64_t TextToInt(const std::string& text);       // raises EConvertError
 std::string DateTimeToText(double dateTime, const TFormatSettings& settings);
 double TextToDateTime(const std::string& text, const TFormatSettings& settings);  // raises EConvertError
+// The time of day alone ("hh:mm:ss") and back.
+std::string TimeToText(double dateTime, const TFormatSettings& settings);
+double TextToTime(const std::string& text, const TFormatSettings& settings);  // raises EConvertError
 
 // The 34-byte BCD form.
 void DoubleToBcd(double value, uint8_t* bcd);

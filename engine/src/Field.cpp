@@ -1,5 +1,6 @@
 #include "store/Field.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "ByteIO.h"
@@ -78,7 +79,8 @@ std::string TField::AsString() const {
         case TFieldType::ftBoolean: return LoadLE<int16_t>(p) != 0 ? "True" : "False";
         case TFieldType::ftFloat: case TFieldType::ftCurrency: return FloatToText(LoadLE<double>(p));
         case TFieldType::ftBCD: return FloatToText(BcdToDouble(p));
-        case TFieldType::ftDate: case TFieldType::ftTime: case TFieldType::ftDateTime:
+        case TFieldType::ftTime: return TimeToText(AsDateTime(), dataSet_->GetFormatSettings());
+        case TFieldType::ftDate: case TFieldType::ftDateTime:
             return DateTimeToText(AsDateTime(), dataSet_->GetFormatSettings());
         case TFieldType::ftBytes: {
             static const char* hex = "0123456789abcdef";
@@ -120,7 +122,13 @@ void TField::SetAsString(const std::string& value) {
         case TFieldType::ftFloat: case TFieldType::ftCurrency: case TFieldType::ftBCD:
             SetAsFloat(TextToFloat(value));
             return;
-        case TFieldType::ftDate: case TFieldType::ftTime: case TFieldType::ftDateTime:
+        case TFieldType::ftTime:
+            // A time alone, or a date and time whose date part is dropped.
+            SetAsDateTime(value.find(dataSet_->GetFormatSettings().DateSeparator) == std::string::npos
+                              ? TextToTime(value, dataSet_->GetFormatSettings())
+                              : TextToDateTime(value, dataSet_->GetFormatSettings()));
+            return;
+        case TFieldType::ftDate: case TFieldType::ftDateTime:
             SetAsDateTime(TextToDateTime(value, dataSet_->GetFormatSettings()));
             return;
         case TFieldType::ftBytes: {
@@ -162,6 +170,14 @@ int64_t TField::AsInteger() const {
 
 void TField::SetAsInteger(int64_t value) {
     CheckNotBlob();
+    auto range = [&](int64_t low, int64_t high) {
+        if (value < low || value > high)
+            throw EConvertError(std::to_string(value) + " ist kein gültiger Wert für das Feld '" + name_ +
+                                "'. Der erlaubte Bereich ist " + std::to_string(low) + " bis " + std::to_string(high));
+    };
+    if (type_ == TFieldType::ftSmallint) range(-32768, 32767);
+    if (type_ == TFieldType::ftWord) range(0, 65535);
+    if (type_ == TFieldType::ftInteger || type_ == TFieldType::ftAutoInc) range(INT32_MIN, INT32_MAX);
     uint8_t buf[8] = {};
     switch (type_) {
         case TFieldType::ftSmallint: StoreLE<int16_t>(buf, static_cast<int16_t>(value)); break;
@@ -302,7 +318,7 @@ TVariant TField::Value() const {
         case TFieldType::ftWideString: return TVariant::OleStr(AsWideString());
         case TFieldType::ftSmallint: case TFieldType::ftWord: return TVariant::Integer(static_cast<int32_t>(AsInteger()));
         case TFieldType::ftInteger: case TFieldType::ftAutoInc: return TVariant::Integer(static_cast<int32_t>(AsInteger()));
-        case TFieldType::ftLargeint: return TVariant::Double(static_cast<double>(AsInteger()));
+        case TFieldType::ftLargeint: return TVariant::Int64(AsInteger());
         case TFieldType::ftBoolean: return TVariant::Boolean(AsBoolean());
         case TFieldType::ftFloat: case TFieldType::ftBCD: return TVariant::Double(AsFloat());
         case TFieldType::ftCurrency: return TVariant::Currency(AsFloat());
@@ -317,7 +333,9 @@ void TField::SetValue(const TVariant& value) {
         case TVariant::varString: SetAsString(value.AsString()); return;
         case TVariant::varOleStr: SetAsWideString(value.AsWideString()); return;
         case TVariant::varBoolean: SetAsBoolean(value.AsBoolean()); return;
-        case TVariant::varSmallint: case TVariant::varInteger: SetAsInteger(value.AsInteger()); return;
+        case TVariant::varSmallint: case TVariant::varInteger: case TVariant::varInt64:
+            SetAsInteger(value.AsInteger());
+            return;
         case TVariant::varDate: SetAsDateTime(value.AsDouble()); return;
         default: SetAsFloat(value.AsDouble()); return;
     }

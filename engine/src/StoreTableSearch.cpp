@@ -57,7 +57,9 @@ void TStoreTable::PrepareValueBuffer(int fieldNumber, uint8_t& op, std::vector<u
         case TFieldType::ftDate:
         case TFieldType::ftTime:
         case TFieldType::ftDateTime: {
-            const double dt = TextToDateTime(text, FormatSettings);
+            // A time field also takes a time of day alone.
+            const bool timeOnly = field.type == TFieldType::ftTime && text.find(FormatSettings.DateSeparator) == std::string::npos;
+            const double dt = timeOnly ? TextToTime(text, FormatSettings) : TextToDateTime(text, FormatSettings);
             const TTimeStamp stamp = DateTimeToTimeStamp(dt);
             if (field.type == TFieldType::ftDate) StoreLE<int32_t>(p, stamp.Date);
             else if (field.type == TFieldType::ftTime) StoreLE<int32_t>(p, stamp.Time);

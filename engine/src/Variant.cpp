@@ -13,6 +13,7 @@ TVariant TVariant::Currency(double x) { TVariant v; v.type_ = varCurrency; v.dou
 TVariant TVariant::Date(double x) { TVariant v; v.type_ = varDate; v.double_ = x; return v; }
 TVariant TVariant::OleStr(std::u16string x) { TVariant v; v.type_ = varOleStr; v.wide_ = std::move(x); return v; }
 TVariant TVariant::Boolean(bool x) { TVariant v; v.type_ = varBoolean; v.int_ = x ? 1 : 0; v.double_ = v.int_; return v; }
+TVariant TVariant::Int64(int64_t x) { TVariant v; v.type_ = varInt64; v.int_ = x; v.double_ = static_cast<double>(x); return v; }
 TVariant TVariant::String(std::string x) { TVariant v; v.type_ = varString; v.string_ = std::move(x); return v; }
 TVariant TVariant::Array(std::vector<TVariant> items) {
     TVariant v;
@@ -23,7 +24,7 @@ TVariant TVariant::Array(std::vector<TVariant> items) {
 
 double TVariant::AsDouble() const {
     switch (type_) {
-        case varSmallint: case varInteger: case varBoolean: return static_cast<double>(int_);
+        case varSmallint: case varInteger: case varBoolean: case varInt64: return static_cast<double>(int_);
         case varSingle: case varDouble: case varCurrency: case varDate: return double_;
         default: throw EConvertError("Variant des Typs " + std::to_string(type_) + " kann nicht in eine Zahl umgewandelt werden");
     }
@@ -31,7 +32,7 @@ double TVariant::AsDouble() const {
 
 int64_t TVariant::AsInteger() const {
     switch (type_) {
-        case varSmallint: case varInteger: case varBoolean: return int_;
+        case varSmallint: case varInteger: case varBoolean: case varInt64: return int_;
         case varSingle: case varDouble: case varCurrency: case varDate: return static_cast<int64_t>(double_);
         default: throw EConvertError("Variant des Typs " + std::to_string(type_) + " kann nicht in eine Zahl umgewandelt werden");
     }
@@ -46,7 +47,7 @@ bool TVariant::operator==(const TVariant& o) const {
         case varString: return string_ == o.string_;
         case varOleStr: return wide_ == o.wide_;
         case varArray: return items_ == o.items_;
-        case varSmallint: case varInteger: case varBoolean: return int_ == o.int_;
+        case varSmallint: case varInteger: case varBoolean: case varInt64: return int_ == o.int_;
         default: return double_ == o.double_;
     }
 }

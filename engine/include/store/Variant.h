@@ -20,6 +20,7 @@ public:
         varDate = 7,
         varOleStr = 8,
         varBoolean = 11,
+        varInt64 = 20,
         varArray = 0x2000 | 12,  // an array of variants
         varString = 256,
     };
@@ -34,6 +35,7 @@ public:
     static TVariant Date(double dateTime);
     static TVariant OleStr(std::u16string v);
     static TVariant Boolean(bool v);
+    static TVariant Int64(int64_t v);
     static TVariant String(std::string v);  // Windows-1252 bytes
     static TVariant Array(std::vector<TVariant> items);
 

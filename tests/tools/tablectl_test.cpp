@@ -1,0 +1,442 @@
+// Runs the built tablectl binary the way a user would: arguments, standard
+// input, and what comes back on the standard streams, in a fresh folder per
+// test. The tables it writes are checked through tablectl itself and, where
+// the byte layout matters, by reading the files.
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs tablectl in `folder` with `input` on its standard input.
+RunResult RunTool(const fs::path& folder, const std::vector<std::string>& args, const std::string& input = "") {
+    const fs::path streams = folder / ".streams";
+    fs::create_directories(streams);
+    std::ofstream(streams / "in", std::ios::binary) << input;
+    std::string command = "cd " + ShellQuote(folder.string()) + " && " + ShellQuote(TABLECTL_PATH);
+    for (const auto& arg : args) command += " " + ShellQuote(arg);
+    command += " < " + ShellQuote((streams / "in").string()) + " > " + ShellQuote((streams / "out").string()) +
+               " 2> " + ShellQuote((streams / "err").string());
+    const int raw = std::system(command.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFile(streams / "out");
+    result.err = ReadFile(streams / "err");
+    return result;
+}
+
+std::vector<Json> JsonLines(const std::string& text) {
+    std::vector<Json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+    return lines;
+}
+
+std::vector<int> Ids(const std::vector<Json>& records) {
+    std::vector<int> ids;
+    for (const auto& record : records) ids.push_back(record.at("id").get<int>());
+    return ids;
+}
+
+class TablectlTest : public ::testing::Test {
+protected:
+    // A folder of its own, also when several builds run the tests at once.
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "tablectl_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Runs and insists on success, so that a failing step shows its message.
+    RunResult Ok(const std::vector<std::string>& args, const std::string& input = "") {
+        RunResult r = RunTool(folder_, args, input);
+        std::string command = "tablectl";
+        for (const auto& arg : args) command += " " + arg;
+        EXPECT_EQ(r.status, 0) << command << "\n" << r.err;
+        return r;
+    }
+
+    fs::path folder_;
+};
+
+// An address group with three records; "Default" lies in the test's folder,
+// so the table is found through an empty DatabaseName.
+class AddressTableTest : public TablectlTest {
+protected:
+    void SetUp() override {
+        TablectlTest::SetUp();
+        if (HasFatalFailure()) return;
+        Ok({"create-address", "Default"});
+        inserted_ = Ok({"insert", "Default"},
+                       "{\"pnachname\":\"Müller\",\"pvornachname\":\"Hans\",\"port\":\"Köln\"}\n"
+                       "\n"
+                       "{\"pnachname\":\"Meier\",\"pvornachname\":\"Anna\",\"port\":\"Berlin\"}\n"
+                       "{\"pnachname\":\"Schmidt\",\"pvornachname\":\"Jörg\",\"port\":\"München\",\"id\":77}\n")
+                        .out;
+    }
+
+    std::vector<Json> Dump(const std::vector<std::string>& options = {}) {
+        std::vector<std::string> args = {"dump", "Default"};
+        args.insert(args.end(), options.begin(), options.end());
+        return JsonLines(Ok(args).out);
+    }
+
+    std::string inserted_;
+};
+
+TEST_F(AddressTableTest, InsertStoresWindows1252AndDumpGivesUtf8Back) {
+    // Blank lines are skipped and a value for the key is ignored: the table
+    // numbers the records itself.
+    EXPECT_EQ(inserted_, "1\n2\n3\n");
+
+    const std::string dat = ReadFile(folder_ / "Default.dat");
+    EXPECT_NE(dat.find("M\xFCller"), std::string::npos);
+    EXPECT_EQ(dat.find("M\xC3\xBCller"), std::string::npos);
+
+    const auto records = Dump();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(Ids(records), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(records[0].at("pnachname"), "Müller");
+    EXPECT_EQ(records[0].at("port"), "Köln");
+    EXPECT_EQ(records[2].at("pvornachname"), "Jörg");
+    EXPECT_TRUE(records[0].at("kommentar").is_null());
+    // Every field by name in table order, the key last.
+    EXPECT_EQ(records[0].size(), 67u);
+    EXPECT_EQ(records[0].begin().key(), "pvornachname");
+    EXPECT_EQ((--records[0].end()).key(), "id");
+}
+
+TEST_F(AddressTableTest, InfoShowsTheGroupLayout) {
+    const Json info = Json::parse(Ok({"info", "Default"}).out);
+    EXPECT_EQ(info.at("fieldCount"), 66);
+    EXPECT_EQ(info.at("dataOffset"), 2168);
+    EXPECT_EQ(info.at("idOffset"), 4436);
+    EXPECT_EQ(info.at("recordLength"), 4468);
+    EXPECT_EQ(info.at("keyField"), "id");
+    EXPECT_EQ(info.at("recordCount"), 3);
+    EXPECT_EQ(info.at("lastAutoInc"), 3);
+    EXPECT_EQ(info.at("changeStamp"), 3);
+    EXPECT_EQ(info.at("fileVersion"), 2.0);
+    EXPECT_EQ(fs::file_size(folder_ / "Default.dat"), 2168u + 3u * 4468u);
+
+    const Json& fields = info.at("fields");
+    ASSERT_EQ(fields.size(), 66u);
+    EXPECT_EQ(fields[0], Json({{"name", "pvornachname"}, {"type", "string"}, {"size", 40}, {"width", 41},
+                               {"required", false}}));
+    EXPECT_EQ(fields[60].at("name"), "kommentar");
+    EXPECT_EQ(fields[60].at("size"), 1000);
+
+    // The automatic indexes: the key first, then one per text field.
+    const Json& indexes = info.at("indexes");
+    ASSERT_EQ(indexes.size(), 67u);
+    EXPECT_EQ(indexes[0].at("name"), "@id");
+    EXPECT_EQ(indexes[0].at("fields"), Json({"id"}));
+    EXPECT_EQ(indexes[1].at("name"), "@pvornachname");
+}
+
+TEST_F(AddressTableTest, LocateFindsTheMatchingRecordOrExitsWithOne) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        int id;      // of the record found
+        int recNo;   // its place in ID order
+    };
+    const Case cases[] = {
+        {{"pnachname", "mü", "--ci", "--partial"}, 0, 1, 1},
+        {{"pnachname", "mü"}, 1, 0, 0},
+        {{"pnachname", "Mü", "--partial"}, 0, 1, 1},
+        {{"pnachname", "müller", "--ci"}, 0, 1, 1},
+        {{"port", "München"}, 0, 3, 3},
+        {{"pnachname;pvornachname", "Meier", "Anna"}, 0, 2, 2},
+        {{"pnachname;pvornachname", "Meier", "Hans"}, 1, 0, 0},
+        {{"id", "2"}, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"locate", "Default"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = RunTool(folder_, args);
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        ASSERT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "");
+            continue;
+        }
+        const Json found = Json::parse(r.out);
+        EXPECT_EQ(found.at("recNo"), c.recNo);
+        EXPECT_EQ(found.at("record").at("id"), c.id);
+    }
+}
+
+TEST_F(AddressTableTest, LookupAnswersTheResultFieldsOrFalse) {
+    struct Case {
+        std::vector<std::string> args;
+        Json answer;
+    };
+    const Case cases[] = {
+        {{"pnachname", "Müller", "--result", "port"}, "Köln"},
+        {{"pnachname;pvornachname", "Meier", "Anna", "--result", "port;id;pspitzname"}, Json({"Berlin", 2, nullptr})},
+        {{"pnachname", "müller", "--result", "port"}, false},  // Lookup compares with regard to case
+        {{"pnachname", "Nobody", "--result", "port"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"lookup", "Default"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args[1]);
+        EXPECT_EQ(Json::parse(Ok(args).out), c.answer);
+    }
+}
+
+TEST_F(AddressTableTest, UpdateAndDeleteFindTheRecordById) {
+    Ok({"update", "Default", "2", R"({"port":"Hamburg","pvornachname":null,"kommentar":"Grüße"})"});
+    auto records = Dump();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].at("port"), "Hamburg");
+    EXPECT_TRUE(records[1].at("pvornachname").is_null());
+    EXPECT_EQ(records[1].at("kommentar"), "Grüße");
+    EXPECT_EQ(records[1].at("pnachname"), "Meier");
+    EXPECT_EQ(records[0].at("port"), "Köln");
+
+    // A refused update leaves the record as it was.
+    const RunResult refused = RunTool(folder_, {"update", "Default", "2", R"({"port":"Bonn","nosuch":"x"})"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("nosuch"), std::string::npos);
+    EXPECT_EQ(Dump()[1].at("port"), "Hamburg");
+
+    Ok({"delete", "Default", "1"});
+    records = Dump();
+    EXPECT_EQ(Ids(records), (std::vector<int>{2, 3}));
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"delete", "Default", "1"},
+                                                 std::vector<std::string>{"update", "Default", "9", "{}"}}) {
+        const RunResult missing = RunTool(folder_, args);
+        EXPECT_EQ(missing.status, 2);
+        EXPECT_NE(missing.err.find("no record with id " + args[2]), std::string::npos) << missing.err;
+    }
+    EXPECT_EQ(Json::parse(Ok({"info", "Default"}).out).at("recordCount"), 2);
+}
+
+TEST_F(AddressTableTest, AddedIndexesOrderTheDump) {
+    Ok({"insert", "Default"}, "{\"pnachname\":\"Meier\",\"pvornachname\":\"Zoe\",\"port\":\"berlin\"}\n");
+    Ok({"add-index", "Default", "byName", "pnachname;pvornachname", "--desc", "pvornachname"});
+    Ok({"add-index", "Default", "byOrt", "port", "--descending", "--case-insensitive"});
+
+    // Texts compare byte-wise: "Meier" before "Müller" before "Schmidt".
+    EXPECT_EQ(Ids(Dump({"--index", "byName"})), (std::vector<int>{4, 2, 1, 3}));
+    // Without regard to case "berlin" and "Berlin" are equal; descending puts
+    // them last.
+    const auto byOrt = Ids(Dump({"--index", "byOrt"}));
+    ASSERT_EQ(byOrt.size(), 4u);
+    EXPECT_EQ((std::vector<int>{byOrt[0], byOrt[1]}), (std::vector<int>{3, 1}));
+    // The automatic index on port is case-sensitive: "Berlin" < "Köln" <
+    // "München" < "berlin".
+    EXPECT_EQ(Ids(Dump({"--index-fields", "port"})), (std::vector<int>{2, 1, 3, 4}));
+    // Two fields pass over the one-field automatic index to byName.
+    EXPECT_EQ(Ids(Dump({"--index-fields", "pnachname;pvornachname"})), (std::vector<int>{4, 2, 1, 3}));
+
+    const Json indexes = Json::parse(Ok({"info", "Default"}).out).at("indexes");
+    ASSERT_EQ(indexes.size(), 69u);
+    EXPECT_EQ(indexes[67], Json({{"name", "byName"},
+                                 {"fields", {"pnachname", "pvornachname"}},
+                                 {"descFields", {"pvornachname"}},
+                                 {"caseInsFields", Json::array()},
+                                 {"allDescending", false},
+                                 {"allCaseInsensitive", false}}));
+    EXPECT_EQ(indexes[68].at("descFields"), Json({"port"}));
+    EXPECT_EQ(indexes[68].at("caseInsFields"), Json({"port"}));
+    EXPECT_EQ(indexes[68].at("allCaseInsensitive"), true);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"dump", "Default", "--index", "nosuch"},
+          std::vector<std::string>{"dump", "Default", "--index-fields", "kommentar;pnachname"},
+          std::vector<std::string>{"add-index", "Default", "BYNAME", "port"}}) {
+        const RunResult r = RunTool(folder_, args);
+        EXPECT_EQ(r.status, 2) << args[2] << " " << args[3];
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(AddressTableTest, RenameMovesTheFilesAndDropDeletesThem) {
+    const fs::path moved = folder_ / "Freunde";
+    Ok({"rename", (folder_ / "Default").string(), moved.string()});
+    EXPECT_FALSE(fs::exists(folder_ / "Default.dat"));
+    EXPECT_FALSE(fs::exists(folder_ / "Default.idx"));
+    EXPECT_TRUE(fs::exists(folder_ / "Freunde.idx"));
+    EXPECT_EQ(JsonLines(Ok({"dump", moved.string()}).out).size(), 3u);
+
+    fs::create_directories(folder_ / "elsewhere");
+    EXPECT_EQ(RunTool(folder_, {"rename", "Freunde", "elsewhere/Freunde"}).status, 2);
+    EXPECT_TRUE(fs::exists(folder_ / "Freunde.dat"));
+
+    Ok({"drop", moved.string()});
+    EXPECT_FALSE(fs::exists(folder_ / "Freunde.dat"));
+    EXPECT_FALSE(fs::exists(folder_ / "Freunde.idx"));
+    for (const char* command : {"drop", "info"}) {
+        const RunResult again = RunTool(folder_, {command, "Freunde"});
+        EXPECT_EQ(again.status, 2) << command;
+        EXPECT_NE(again.err.find("Freunde"), std::string::npos) << command << ": " << again.err;
+    }
+}
+
+// A table with a field of every type the engine stores, in a subfolder, so
+// that the stem carries a DatabaseName.
+class TypedTableTest : public TablectlTest {
+protected:
+    void SetUp() override {
+        TablectlTest::SetUp();
+        if (HasFatalFailure()) return;
+        fs::create_directories(folder_ / "data");
+        Ok({"create", "data/Typed", "s:string:10", "si:smallint", "i:integer:required", "w:word", "b:boolean",
+            "f:float", "c:currency", "bc:bcd", "d:date", "t:time", "dt:datetime", "by:bytes:3", "ws:widestring:8",
+            "li:largeint", "m:memo"});
+    }
+};
+
+TEST_F(TypedTableTest, ValuesRoundTripThroughJson) {
+    const Json full = {{"s", "Grüße"},        {"si", -5},
+                       {"i", 7},              {"w", 65535},
+                       {"b", true},           {"f", 0.1},
+                       {"c", 12.34},          {"bc", 1.5},
+                       {"d", "2024-02-29"},   {"t", "13:45:07"},
+                       {"dt", "1850-06-01 06:00:00"}, {"by", "0aff10"},
+                       {"ws", "Ωmega"},      {"li", 9007199254740993},
+                       {"m", nullptr}};
+    // Numbers for text fields become their text; an integral float suits an
+    // integer field; a datetime without time is midnight.
+    const std::string sparse = R"({"i":1.0,"s":2.5,"b":false,"dt":"2000-01-02","t":"00:00:00","ws":"Ω"})";
+    EXPECT_EQ(Ok({"insert", "data/Typed"}, full.dump() + "\n" + sparse + "\n").out, "1\n2\n");
+
+    const auto records = JsonLines(Ok({"dump", "data/Typed"}).out);
+    ASSERT_EQ(records.size(), 2u);
+    Json expected = full;
+    expected["id"] = 1;
+    EXPECT_EQ(records[0], expected);
+    EXPECT_EQ(records[1].at("i"), 1);
+    EXPECT_EQ(records[1].at("s"), "2.5");
+    EXPECT_EQ(records[1].at("b"), false);
+    EXPECT_EQ(records[1].at("dt"), "2000-01-02 00:00:00");
+    EXPECT_EQ(records[1].at("t"), "00:00:00");
+    EXPECT_EQ(records[1].at("ws"), "Ω");
+    EXPECT_TRUE(records[1].at("si").is_null());
+
+    // A string field holds Windows-1252, which lacks "Ω".
+    Ok({"update", "data/Typed", "2", R"({"s":"Ωmega"})"});
+    EXPECT_EQ(JsonLines(Ok({"dump", "data/Typed"}).out)[1].at("s"), "?mega");
+
+    // Search values are texts in the same formats; "-5" is a value, not an
+    // option.
+    for (const std::vector<std::string>& key : {std::vector<std::string>{"si", "-5"},
+                                                std::vector<std::string>{"dt", "1850-06-01 06:00:00"},
+                                                std::vector<std::string>{"f", "0.1"},
+                                                std::vector<std::string>{"s;w", "Grüße", "65535"}}) {
+        std::vector<std::string> args = {"locate", "data/Typed"};
+        args.insert(args.end(), key.begin(), key.end());
+        EXPECT_EQ(Json::parse(Ok(args).out).at("record").at("id"), 1) << key[0];
+    }
+    EXPECT_EQ(Json::parse(Ok({"lookup", "data/Typed", "i", "7", "--result", "d;b;ws;c"}).out),
+              Json({"2024-02-29", true, "Ωmega", 12.34}));
+}
+
+TEST_F(TypedTableTest, RefusedInputStopsAtTheLineAndKeepsTheRecordsBefore) {
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"i":1,"si":70000})", "out of range"},
+        {R"({"i":1,"w":-1})", "out of range"},
+        {R"({"i":2.5})", "is not an integer"},
+        {R"({"i":1,"nosuch":1})", "nosuch"},
+        {R"({"i":1,"s":["a"]})", "array"},
+        {R"({"i":1,"d":"31.12.2024"})", "31.12.2024"},
+        {R"({"s":"no i"})", "'i'"},
+        {R"([1])", "JSON object"},
+        {R"({"i":)", "parse error"},
+    };
+    int records = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const RunResult r = RunTool(folder_, {"insert", "data/Typed"}, "{\"i\":5}\n" + c.line + "\n{\"i\":6}\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("input line 2: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        ++records;
+        EXPECT_EQ(r.out, std::to_string(records) + "\n");
+    }
+    const auto dumped = JsonLines(Ok({"dump", "data/Typed"}).out);
+    EXPECT_EQ(dumped.size(), static_cast<size_t>(records));
+    for (const auto& record : dumped) EXPECT_EQ(record.at("i"), 5);
+}
+
+TEST_F(TablectlTest, FailuresExitWithTwoAndAMessage) {
+    Ok({"create", "T", "Name:string:20"});
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // in standard error, or in standard output for help
+        bool usage;           // the usage text follows the message
+    };
+    const Case cases[] = {
+        {{"frobnicate", "T"}, 2, "unknown command 'frobnicate'", true},
+        {{}, 2, "no command given", true},
+        {{"info", "Missing"}, 2, "Missing.dat", false},
+        {{"dump", "nowhere/T"}, 2, "nowhere/T.dat", false},
+        {{"create", "U", "Name:strng:20"}, 2, "unknown type 'strng'", true},
+        {{"create", "U", "Name:string:x"}, 2, "unexpected 'x'", true},
+        {{"create", "U", "Name:bytes:0"}, 2, "illegal ftBytes size", false},
+        {{"update", "T", "one", "{}"}, 2, "ID 'one' is not an integer", true},
+        {{"update", "T", "1", "[]"}, 2, "JSON object", false},
+        {{"dump", "T", "--index", "x", "--index-fields", "Name"}, 2, "exclude each other", true},
+        {{"locate", "T", "Name", "a", "b"}, 2, "1 search field(s) but 2 value(s)", true},
+        {{"locate", "T", "Nosuch", "a"}, 2, "field \"Nosuch\" not found", false},
+        {{"lookup", "T", "Name", "a"}, 2, "needs --result", true},
+        {{"dump", "T", "--sorted"}, 2, "unknown option --sorted", true},
+        {{"dump", "T", "--index"}, 2, "needs a value", true},
+        {{"drop"}, 2, "too few arguments", true},
+        {{"help"}, 0, "usage: tablectl", false},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunTool(folder_, c.args);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(r.status, c.status);
+        const std::string& shown = c.status == 0 ? r.out : r.err;
+        EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("usage: tablectl") != std::string::npos && c.status != 0, c.usage) << shown;
+    }
+    // None of them made a table.
+    EXPECT_FALSE(fs::exists(folder_ / "U.dat"));
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "JsonValues.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "store/Win1252.h"
+
+namespace tablectl {
+namespace {
+
+using store::TFieldType;
+
+// Day zero of the engine's date values (1899-12-30) counted from 1970-01-01.
+constexpr int kDayZeroFromUnixEpoch = -25569;
+constexpr double kMSecsPerDay = 86400000.0;
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Wide-string fields hold UTF-16, which can carry every character; going
+// through Windows-1252 would lose what it lacks.
+std::string Utf16ToUtf8(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;  // an unpaired surrogate
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+// JSON texts are valid UTF-8: the parser refuses anything else.
+std::u16string Utf8ToUtf16(const std::string& text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (size_t k = 1; k < len && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += len;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+// The engine's date value: whole days since day zero, and the time of day as
+// the fraction, counted away from day zero also for earlier dates.
+std::string DateTimeText(double dateTime, TFieldType type) {
+    const double whole = std::trunc(dateTime);
+    long long ms = std::llround(std::fabs(dateTime - whole) * kMSecsPerDay);
+    if (ms >= static_cast<long long>(kMSecsPerDay)) ms = static_cast<long long>(kMSecsPerDay) - 1;
+    const long long secs = ms / 1000;
+    char time[32];
+    std::snprintf(time, sizeof time, "%02lld:%02lld:%02lld", secs / 3600, secs / 60 % 60, secs % 60);
+    if (type == TFieldType::ftTime) return time;
+
+    const std::chrono::year_month_day day{
+        std::chrono::sys_days{std::chrono::days{static_cast<long long>(whole) + kDayZeroFromUnixEpoch}}};
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    if (type == TFieldType::ftDate) return date;
+    return std::string(date) + " " + time;
+}
+
+bool IsIntegerType(TFieldType type) {
+    switch (type) {
+        case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftWord:
+        case TFieldType::ftLargeint: case TFieldType::ftAutoInc: case TFieldType::ftBoolean:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsFloatType(TFieldType type) {
+    return type == TFieldType::ftFloat || type == TFieldType::ftCurrency || type == TFieldType::ftBCD;
+}
+
+bool IsDateType(TFieldType type) {
+    return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime;
+}
+
+// The engine narrows integers silently; a value that does not fit is refused
+// here instead of being stored wrapped around.
+void CheckRange(const store::TField& field, int64_t value) {
+    int64_t low = std::numeric_limits<int64_t>::min(), high = std::numeric_limits<int64_t>::max();
+    switch (field.DataType()) {
+        case TFieldType::ftSmallint: low = INT16_MIN; high = INT16_MAX; break;
+        case TFieldType::ftWord: low = 0; high = UINT16_MAX; break;
+        case TFieldType::ftInteger: case TFieldType::ftAutoInc: low = INT32_MIN; high = INT32_MAX; break;
+        default: break;
+    }
+    if (value < low || value > high)
+        throw std::runtime_error("field '" + field.FieldName() + "': " + std::to_string(value) + " is out of range for " +
+                                 store::FieldTypeName(field.DataType()));
+}
+
+void SetIntegerFromJson(store::TField& field, const Json& value) {
+    auto notInteger = [&]() {
+        return std::runtime_error("field '" + field.FieldName() + "': " + value.dump() + " is not an integer");
+    };
+    int64_t number = 0;
+    if (value.is_number_unsigned()) {
+        const uint64_t u = value.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) throw notInteger();
+        number = static_cast<int64_t>(u);
+    } else if (value.is_number_integer()) {
+        number = value.get<int64_t>();
+    } else {
+        const double d = value.get<double>();
+        // 2^63 itself is out of range; every double below it converts exactly.
+        if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+            throw notInteger();
+        number = static_cast<int64_t>(d);
+    }
+    CheckRange(field, number);
+    field.SetAsInteger(number);
+}
+
+}  // namespace
+
+store::TFormatSettings JsonDateFormats() {
+    store::TFormatSettings formats;
+    formats.DateSeparator = '-';
+    formats.TimeSeparator = ':';
+    formats.DateOrder = "YMD";
+    return formats;
+}
+
+std::string EngineText(TFieldType type, const std::string& utf8) {
+    std::string text = store::Utf8ToCp1252(utf8);
+    // The engine reads every date value as a date with an optional time.
+    if (type == TFieldType::ftTime && text.find('-') == std::string::npos) text = "1899-12-30 " + text;
+    return text;
+}
+
+Json FieldToJson(const store::TField& field) {
+    if (field.IsNull()) return nullptr;
+    const TFieldType type = field.DataType();
+    if (type == TFieldType::ftString) return store::Cp1252ToUtf8(field.AsString());
+    if (type == TFieldType::ftWideString) return Utf16ToUtf8(field.AsWideString());
+    if (type == TFieldType::ftBoolean) return field.AsBoolean();
+    if (IsIntegerType(type)) return field.AsInteger();
+    if (IsFloatType(type)) return field.AsFloat();
+    if (IsDateType(type)) return DateTimeText(field.AsDateTime(), type);
+    // Bytes as hexadecimal text; a BLOB value raises the engine's message.
+    return store::Cp1252ToUtf8(field.AsString());
+}
+
+Json VariantToJson(const store::TVariant& value, TFieldType type) {
+    if (value.IsNull() || value.IsEmpty()) return nullptr;
+    if (value.VarType() == store::TVariant::varOleStr) return Utf16ToUtf8(value.AsWideString());
+    if (value.VarType() == store::TVariant::varString) return store::Cp1252ToUtf8(value.AsString());
+    if (type == TFieldType::ftBoolean || value.VarType() == store::TVariant::varBoolean) return value.AsBoolean();
+    if (IsIntegerType(type)) return value.AsInteger();
+    if (IsDateType(type)) return DateTimeText(value.AsDouble(), type);
+    return value.AsDouble();
+}
+
+Json RecordToJson(const store::TDataSet& dataSet) {
+    Json record = Json::object();
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        const store::TField& field = dataSet.Fields(i);
+        record[store::Cp1252ToUtf8(field.FieldName())] = FieldToJson(field);
+    }
+    return record;
+}
+
+void SetFieldFromJson(store::TField& field, const Json& value) {
+    const TFieldType type = field.DataType();
+    switch (value.type()) {
+        case Json::value_t::null:
+            field.Clear();
+            return;
+        case Json::value_t::string: {
+            const auto& text = value.get_ref<const std::string&>();
+            if (type == TFieldType::ftWideString) field.SetAsWideString(Utf8ToUtf16(text));
+            else field.SetAsString(EngineText(type, text));
+            return;
+        }
+        case Json::value_t::boolean:
+            field.SetAsBoolean(value.get<bool>());
+            return;
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            if (IsIntegerType(type)) SetIntegerFromJson(field, value);
+            // A number for a text field is stored as its JSON text, "." and all.
+            else if (store::IsTextType(type)) field.SetAsString(value.dump());
+            else field.SetAsFloat(value.get<double>());
+            return;
+        default:
+            throw std::runtime_error("field '" + field.FieldName() + "': a JSON " + value.type_name() +
+                                     " is no field value");
+    }
+}
+
+}  // namespace tablectl

@@ -1,0 +1,29 @@
+// tablectl: creates, inspects and edits tables of the engine from the shell.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Arguments.h"
+#include "Commands.h"
+
+int main(int argc, char** argv) {
+    using namespace tablectl;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "help" || args[0] == "--help" || args[0] == "-h")) {
+        std::cout << UsageText();
+        return kExitOk;
+    }
+    try {
+        const Command* command = args.empty() ? nullptr : FindCommand(args[0]);
+        if (!command) throw UsageError(args.empty() ? "no command given" : "unknown command '" + args[0] + "'");
+        const CommandLine line = ParseCommandLine(command->syntax, {args.begin() + 1, args.end()});
+        return command->run(line, std::cin, std::cout);
+    } catch (const UsageError& e) {
+        std::cerr << "tablectl: " << e.what() << "\n\n" << UsageText();
+        return kExitError;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return kExitError;
+    }
+}
