@@ -6,7 +6,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES="build-essential cmake ninja-build ccache pkg-config
   liblzo2-dev zlib1g-dev libcrypto++-dev libicu-dev
   nlohmann-json3-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev"
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
+  qt6-base-dev fonts-liberation"
 # Skip the package lists when everything is there already.
 missing=""
 for p in $PACKAGES; do
