@@ -68,6 +68,10 @@ Tmain_form::Tmain_form(AppContext& app) : QWidget(nullptr), app_(app), ui(std::m
 
     DataSource1.SetDataSet(&Table1);
     BindControls();
+    // Sized to its contents and centred on the screen.
+    adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     auto on = [this](QToolButton* b, void (Tmain_form::*handler)()) {
         connect(b, &QToolButton::clicked, this, [this, handler] { Guarded(this, [&] { (this->*handler)(); }); });

@@ -6,7 +6,10 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void DBEdit::ShowText(const QString& text) {
-    if (text != this->text()) setText(text);
+    if (text == this->text()) return;
+    setText(text);
+    // A shown value starts at its beginning, also in a narrow control.
+    if (isReadOnly()) setCursorPosition(0);
 }
 
 void DBEdit::ApplyReadOnly(bool readOnly) {
