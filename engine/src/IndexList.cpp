@@ -25,12 +25,13 @@ int IndexList::Find(const std::string& name) const {
 // identity permutation, a stable sort keeps that order and stays O(n log n)
 // on the long runs of NULLs that most columns hold.
 void IndexList::Sort(Index& index) {
-    index.order.ResetIdentity(store_.RecordCount());
-    auto& items = index.order.Items();
+    std::vector<int32_t> items(static_cast<size_t>(store_.RecordCount()));
+    for (size_t i = 0; i < items.size(); ++i) items[i] = static_cast<int32_t>(i);
     const IndexHeaderType& h = index.header;
     std::stable_sort(items.begin(), items.end(), [&](int32_t a, int32_t b) {
         return comparator_.Compare(store_.Record(a), store_.Record(b), h) < 0;
     });
+    index.order.Assign(items);
     index.sorted = true;
 }
 
@@ -63,19 +64,10 @@ int32_t IndexList::Search(int i, const uint8_t* key, const CompareSwitches& swit
     });
 }
 
+// The order knows where each of its entries is; that is the position the
+// halving search for the record's values plus the outward probe would find.
 int32_t IndexList::PositionOf(int i, int32_t physRecNo) {
-    const IndexOrder& order = indexes_[static_cast<size_t>(i)].order;
-    const int32_t n = order.Size();
-    if (n < 1) return -1;
-    int32_t p = Search(i, store_.Record(physRecNo));
-    if (p >= n) p = n - 1;
-    if (p < 0) p = 0;
-    if (order.At(p) == physRecNo) return p;
-    for (int32_t d = 1; p - d >= 0 || p + d < n; ++d) {
-        if (p - d >= 0 && order.At(p - d) == physRecNo) return p - d;
-        if (p + d < n && order.At(p + d) == physRecNo) return p + d;
-    }
-    return -1;
+    return indexes_[static_cast<size_t>(i)].order.PositionOf(physRecNo);
 }
 
 void IndexList::BeforeChange() {
@@ -161,9 +153,10 @@ IndexList::Change IndexList::RecordDeleted(int32_t physRecNo, int32_t last, int 
             l = PositionOf(static_cast<int>(i), last);
             if (l < 0)
                 throw Exception("TStoreTable.stDeleteRecord - invalid record Number, last = " + std::to_string(last));
-            index.order.Set(l, physRecNo);
         }
+        // Remove the deleted entry, then rename the moving last record's.
         index.order.Erase(w);
+        if (l >= 0) index.order.Set(l > w ? l - 1 : l, physRecNo);
         if (static_cast<int>(i) == currentIndex) change = {true, w, -1, l};
     }
     return change;
@@ -201,7 +194,7 @@ void IndexList::Save(const std::string& path, int32_t changeStamp) {
     if (n > 0) {
         for (size_t i = 0; i < indexes_.size(); ++i) {
             SortIfNeeded(static_cast<int>(i));
-            const auto& items = indexes_[i].order.Items();
+            const std::vector<int32_t> items = indexes_[i].order.ToVector();
             const size_t start = out.size();
             out.resize(start + items.size() * 4);
             std::memcpy(out.data() + start, items.data(), items.size() * 4);
@@ -288,9 +281,8 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
         // The orders are taken only when each is a true permutation; a damaged
         // order is sorted anew like a stale one.
         std::vector<uint8_t> seen(static_cast<size_t>(n));
+        std::vector<int32_t> items(static_cast<size_t>(n));
         for (auto& index : indexes_) {
-            auto& items = index.order.Items();
-            items.resize(static_cast<size_t>(n));
             std::memcpy(items.data(), base + pos, static_cast<size_t>(n) * 4);
             pos += static_cast<size_t>(n) * 4;
             std::fill(seen.begin(), seen.end(), 0);
@@ -302,6 +294,7 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
                 }
                 seen[static_cast<size_t>(v)] = 1;
             }
+            if (valid) index.order.Assign(items);
             index.sorted = valid;
         }
     }

@@ -1,8 +1,11 @@
 #pragma once
-// The order of one index: a permutation of all physRecNo, addressed by
-// position. Kept behind this small class so that its storage can change
-// without touching the searches that walk it.
-#include <algorithm>
+// The order of one index (or the cursor's view): a sequence of physRecNo
+// addressed by position. It is kept in blocks of up to a few thousand entries
+// with the position each block starts at, so that inserting or removing at a
+// position moves one block's tail instead of the whole order, and each
+// physRecNo remembers its block, so that its position is found without a
+// search.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,33 +13,52 @@ namespace store {
 
 class IndexOrder {
 public:
-    int32_t Size() const { return static_cast<int32_t>(items_.size()); }
-    int32_t At(int32_t pos) const { return items_[static_cast<size_t>(pos)]; }
-    void Set(int32_t pos, int32_t physRecNo) { items_[static_cast<size_t>(pos)] = physRecNo; }
-    void Insert(int32_t pos, int32_t physRecNo) { items_.insert(items_.begin() + pos, physRecNo); }
-    void Erase(int32_t pos) { items_.erase(items_.begin() + pos); }
+    IndexOrder() = default;
+
+    int32_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    int32_t At(int32_t pos) const;
+    void Set(int32_t pos, int32_t physRecNo);
+    void Insert(int32_t pos, int32_t physRecNo);
+    void Erase(int32_t pos);
     // Moves the entry at `from` so that it lands before the entry now at `to`.
-    void Move(int32_t from, int32_t to) {
-        const int32_t v = At(from);
-        if (to > from) {
-            std::copy(items_.begin() + from + 1, items_.begin() + to, items_.begin() + from);
-            items_[static_cast<size_t>(to - 1)] = v;
-        } else {
-            std::copy_backward(items_.begin() + to, items_.begin() + from, items_.begin() + from + 1);
-            items_[static_cast<size_t>(to)] = v;
-        }
-    }
+    void Move(int32_t from, int32_t to);
+    // The position of physRecNo, or -1 when it is not in the order.
+    int32_t PositionOf(int32_t physRecNo) const;
+    bool Contains(int32_t physRecNo) const { return PositionOf(physRecNo) >= 0; }
+
     // 0, 1, ..., n-1.
-    void ResetIdentity(int32_t n) {
-        items_.resize(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) items_[static_cast<size_t>(i)] = i;
+    void ResetIdentity(int32_t n);
+    void Assign(const std::vector<int32_t>& items);
+    std::vector<int32_t> ToVector() const;
+    void Clear();
+
+    // Calls f(physRecNo) for every entry in order.
+    template <typename F>
+    void ForEach(F&& f) const {
+        for (const auto& block : blocks_)
+            for (int32_t v : block.items) f(v);
     }
-    void Clear() { items_.clear(); }
-    std::vector<int32_t>& Items() { return items_; }
-    const std::vector<int32_t>& Items() const { return items_; }
+
+    static constexpr int32_t kBlock = 2048;  // a block is split above twice this
 
 private:
-    std::vector<int32_t> items_;
+    struct Block {
+        std::vector<int32_t> items;
+        int32_t id = 0;  // stable name of the block, for blockOf_
+    };
+    // The block holding position pos and the offset within it.
+    void Locate(int32_t pos, size_t& block, int32_t& offset) const;
+    void Renumber(size_t fromBlock);  // starts_ and indexOfId_ from a block on
+    void Note(int32_t physRecNo, int32_t blockId);
+    void Split(size_t block);
+    void RemoveBlock(size_t block);
+
+    std::vector<Block> blocks_;
+    std::vector<int32_t> starts_;     // position of each block's first entry
+    std::vector<int32_t> indexOfId_;  // block id -> index in blocks_ (-1 when gone)
+    std::vector<int32_t> blockOf_;    // physRecNo -> block id (-1 when absent)
+    int32_t size_ = 0;
 };
 
 }  // namespace store

@@ -99,7 +99,7 @@ void TStoreTable::ClearCalcFields(TRecordBuffer buffer) {
 
 TGetResult TStoreTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
     CheckOpen("Error in TStoreTable.GetRecord - no table was opened.");
-    const int recCount = static_cast<int>(viewList_.size());
+    const int recCount = view_->Size();
     if (recCount < 1) return TGetResult::grEOF;
     const int recordLength = store_->Layout().recordLength;
     for (;;) {
@@ -123,7 +123,7 @@ TGetResult TStoreTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCh
         }
         if (result == TGetResult::grOK) {
             InternalInitRecord(buffer);
-            std::memcpy(buffer, store_->Record(viewList_[static_cast<size_t>(viewPos_)]), static_cast<size_t>(recordLength));
+            std::memcpy(buffer, store_->Record(view_->At(viewPos_)), static_cast<size_t>(recordLength));
             ClearCalcFields(buffer);
             GetCalcFields(buffer);
             std::memcpy(buffer + recordLength + kBookmarkOffsetPastImage, buffer + store_->Layout().idOffset, 4);
@@ -210,7 +210,7 @@ void TStoreTable::SetFieldData(TField& field, const void* in) {
 }
 
 void TStoreTable::InternalFirst() { viewPos_ = -1; }
-void TStoreTable::InternalLast() { viewPos_ = static_cast<int>(viewList_.size()); }
+void TStoreTable::InternalLast() { viewPos_ = view_->Size(); }
 
 void TStoreTable::GetBookmarkData(TRecordBuffer buffer, void* data) {
     if (!buffer) throw Exception("Error in TStoreTable.GetBookmarkData - 0 pointer Buffer");
@@ -243,7 +243,7 @@ void TStoreTable::InternalGotoBookmark(const void* bookmark) {
     }
     const int32_t id = LoadLE<int32_t>(static_cast<const uint8_t*>(bookmark));
     const int pos = FindViewPosById(id);
-    const int recCount = static_cast<int>(viewList_.size());
+    const int recCount = view_->Size();
     viewPos_ = pos < 0 ? -1 : (pos > recCount - 1 ? recCount - 1 : pos);
 }
 
@@ -253,13 +253,13 @@ void TStoreTable::InternalSetToRecord(TRecordBuffer buffer) {
 
 int TStoreTable::RecordCount() {
     CheckOpen("Error in TStoreTable.GetRecordCount - no table was opened.");
-    return static_cast<int>(viewList_.size());
+    return view_->Size();
 }
 
 int TStoreTable::RecNo() {
     CheckOpen("Error in TStoreTable.GetRecNo - no table was opened.");
     CheckActive();
-    if (viewList_.empty()) return 0;
+    if (view_->Empty()) return 0;
     TRecordBuffer buffer = StateBuffer();
     if (!buffer) return 1;
     const int pos = FindViewPosById(store_->Layout().Id(buffer));
@@ -279,7 +279,7 @@ void TStoreTable::LoadCurrentAndRefresh() {
 
 void TStoreTable::SetRecNo(int value) {
     CheckOpen("Error in TStoreTable.SetRecNo - no table was opened.");
-    const int recCount = static_cast<int>(viewList_.size());
+    const int recCount = view_->Size();
     if (recCount < 1) return;
     if (value < 1 || value > recCount) throw Exception("Error in TStoreTable.SetRecNo - invalid value.");
     viewPos_ = value - 1;
@@ -297,7 +297,7 @@ void TStoreTable::InternalPost() {
     if (State() != TDataSetState::dsEdit && State() != TDataSetState::dsInsert)
         throw Exception("Error in TStoreTable.InternalPost - invalid state.");
     if (!ActiveBuffer()) throw Exception("Error in TStoreTable.InternalPost - 0 pointer to buffer.");
-    const int recCount = static_cast<int>(viewList_.size());
+    const int recCount = view_->Size();
     if (viewPos_ > recCount - 1) viewPos_ = recCount - 1;
     if (viewPos_ < 0 && recCount > 0) viewPos_ = 0;
     if (State() == TDataSetState::dsInsert) {
@@ -316,7 +316,7 @@ void TStoreTable::InternalCancel() {
 void TStoreTable::InternalDelete() {
     if (readOnly_) throw Exception("Error in TStoreTable.InternalDelete - table is read only.");
     if (!TableOpen()) throw Exception("Error in TStoreTable.InternalDelete - table is not open.");
-    if (viewList_.empty()) throw Exception("Error in TStoreTable.InternalDelete - no records in table.");
+    if (view_->Empty()) throw Exception("Error in TStoreTable.InternalDelete - no records in table.");
     if (blobs_) blobs_->DeleteRow(PhysRecNo());
     stDeleteRecord();
     if (StateBuffer()) GetRecord(ActiveBuffer(), TGetMode::gmCurrent, false);

@@ -59,8 +59,11 @@ bool TStoreTable::FindRecord(bool restart, bool goForward) {
         findParser_->SetExpression(text, options);
         const std::vector<uint8_t> verdict = findParser_->EvaluateAll();
         findHits_.clear();
-        for (size_t pos = 0; pos < viewList_.size(); ++pos)
-            if (verdict[static_cast<size_t>(viewList_[pos])]) findHits_.push_back(static_cast<int>(pos));
+        int pos = 0;
+        view_->ForEach([&](int32_t physRecNo) {
+            if (verdict[static_cast<size_t>(physRecNo)]) findHits_.push_back(pos);
+            ++pos;
+        });
         findPos_ = findHits_.empty() ? -1 : (goForward ? 0 : static_cast<int>(findHits_.size()) - 1);
     } else if (findPos_ >= 0) {
         const int next = findPos_ + (goForward ? 1 : -1);
@@ -71,7 +74,7 @@ bool TStoreTable::FindRecord(bool restart, bool goForward) {
         findPos_ = next;
     }
     const bool answer = findPos_ >= 0 && findPos_ < static_cast<int>(findHits_.size()) &&
-                        findHits_[static_cast<size_t>(findPos_)] < static_cast<int>(viewList_.size());
+                        findHits_[static_cast<size_t>(findPos_)] < view_->Size();
     if (answer) {
         Notify(BeforeScroll);
         viewPos_ = findHits_[static_cast<size_t>(findPos_)];

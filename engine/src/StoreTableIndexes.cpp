@@ -193,9 +193,9 @@ TStoreTable::IndexInfo TStoreTable::GetIndexInfo(int number) const {
     return info;
 }
 
-std::vector<int32_t> TStoreTable::IndexOrder(int number) {
+std::vector<int32_t> TStoreTable::GetIndexOrder(int number) {
     if (!TableOpen() || number < 0 || number >= indexes_->Count()) return {};
-    return indexes_->Order(number).Items();
+    return indexes_->Order(number).ToVector();
 }
 
 TField& TStoreTable::GetIndexField(int i) {

@@ -6,13 +6,15 @@
 #include "BlobIndex.h"
 #include "FileFormat.h"
 #include "IndexList.h"
+#include "IndexOrder.h"
 #include "SearchParser.h"
 #include "TableStore.h"
 #include "store/StoreTable.h"
 
 namespace store {
 
-TStoreTable::TStoreTable() : tickCounter_(SystemTickCounter()), freeMemory_(SystemFreeMemory()) {}
+TStoreTable::TStoreTable()
+    : tickCounter_(SystemTickCounter()), freeMemory_(SystemFreeMemory()), view_(std::make_unique<IndexOrder>()) {}
 
 TStoreTable::~TStoreTable() {
     try {
@@ -261,13 +263,13 @@ void TStoreTable::AbandonOpen() {
     blobs_.reset();
     if (store_) store_->Abandon();
     store_.reset();
-    viewList_.clear();
+    view_->Clear();
     viewPos_ = -1;
 }
 
 void TStoreTable::OpenTable() {
     if (TableOpen()) return;
-    viewList_.clear();
+    view_->Clear();
     viewPos_ = -1;
     viewBuilt_ = false;
     if (tableName_.empty()) throw Exception("Error in TStoreTable.OpenTable - name is empty.");
@@ -340,7 +342,7 @@ void TStoreTable::CloseTable() {
     indexes_.reset();
     blobs_.reset();
     store_.reset();
-    viewList_.clear();
+    view_->Clear();
     viewPos_ = -1;
     viewBuilt_ = false;
     inserting_ = false;

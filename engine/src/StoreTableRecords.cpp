@@ -3,14 +3,15 @@
 // queue the change for the data file.
 #include "HalvingSearch.h"
 #include "IndexList.h"
+#include "IndexOrder.h"
 #include "TableStore.h"
 #include "store/StoreTable.h"
 
 namespace store {
 
-int TStoreTable::PhysRecNo() const {
-    return viewPos_ >= 0 && viewPos_ < static_cast<int>(viewList_.size()) ? viewList_[static_cast<size_t>(viewPos_)] : -1;
-}
+int TStoreTable::PhysRecNo() const { return viewPos_ >= 0 && viewPos_ < view_->Size() ? view_->At(viewPos_) : -1; }
+
+std::vector<int32_t> TStoreTable::ViewList() const { return view_->ToVector(); }
 
 void TStoreTable::BuildView() {
     const int32_t remembered = PhysRecNo();
@@ -18,47 +19,34 @@ void TStoreTable::BuildView() {
     // leaves the previous view in place.
     std::vector<int32_t> view;
     if (TableOpen() && store_->RecordCount() > 0 && indexes_->Count() > 0) {
+        const store::IndexOrder& order = indexes_->Order(indexNo_);
         if (!ViewRestricted()) {
-            view = indexes_->Order(indexNo_).Items();
+            view = order.ToVector();
         } else {
             const std::vector<uint8_t> admitted = AdmittedRecords();
-            const store::IndexOrder& order = indexes_->Order(indexNo_);
             view.reserve(static_cast<size_t>(order.Size()));
-            for (int32_t pos = 0; pos < order.Size(); ++pos)
-                if (admitted[static_cast<size_t>(order.At(pos))]) view.push_back(order.At(pos));
+            order.ForEach([&](int32_t physRecNo) {
+                if (admitted[static_cast<size_t>(physRecNo)]) view.push_back(physRecNo);
+            });
         }
     }
-    viewList_ = std::move(view);
+    view_->Assign(view);
     viewPos_ = -1;
     viewBuilt_ = true;
     if (remembered >= 0 && TableOpen() && remembered < store_->RecordCount())
         viewPos_ = GetTablePositionByPhysRecNo(remembered, false, "");
 }
 
-// The halving search over the view with the current index's comparison,
-// then an outward probe for the very record.
+// The position of a record in the view. The view knows where each of its
+// entries is, which gives the same position the halving search over the view
+// followed by the outward probe would reach.
 int TStoreTable::GetTablePositionByPhysRecNo(int32_t physRecNo, bool raise, const char* who) {
-    const int32_t n = static_cast<int32_t>(viewList_.size());
-    int32_t p = -1;
-    if (n > 0 && indexes_->Count() > 0) {
-        const IndexHeaderType& h = indexes_->Header(indexNo_);
-        const uint8_t* key = store_->Record(physRecNo);
-        const RecordComparator& cmp = indexes_->Comparator();
-        p = HalvingSearch(n, [&](int32_t pos) {
-            return -cmp.Compare(store_->Record(viewList_[static_cast<size_t>(pos)]), key, h);
-        });
-        const int32_t start = p >= n ? n - 1 : (p < 0 ? 0 : p);
-        if (viewList_[static_cast<size_t>(start)] == physRecNo) return start;
-        for (int32_t d = 1; start - d >= 0 || start + d < n; ++d) {
-            if (start - d >= 0 && viewList_[static_cast<size_t>(start - d)] == physRecNo) return start - d;
-            if (start + d < n && viewList_[static_cast<size_t>(start + d)] == physRecNo) return start + d;
-        }
-    }
-    if (raise)
+    const int32_t pos = view_->PositionOf(physRecNo);
+    if (pos < 0 && raise)
         throw Exception(std::string("TStoreTable.") + who + " - record not found, physRecNo = " +
-                        std::to_string(physRecNo) + ", result = " + std::to_string(p) +
-                        ", recCount = " + std::to_string(n));
-    return -1;
+                        std::to_string(physRecNo) + ", result = " + std::to_string(pos) +
+                        ", recCount = " + std::to_string(view_->Size()));
+    return pos;
 }
 
 void TStoreTable::SetTablePositionByPhysRecNo(int32_t physRecNo) {
@@ -66,7 +54,11 @@ void TStoreTable::SetTablePositionByPhysRecNo(int32_t physRecNo) {
 }
 
 int TStoreTable::FindViewPosById(int32_t id) {
-    if (viewList_.empty()) return -1;
+    if (view_->Empty()) return -1;
+    // The record at the cursor is the usual answer (the framework positions
+    // on the record it shows before every move).
+    if (viewPos_ >= 0 && viewPos_ < view_->Size() && store_->Layout().Id(store_->Record(view_->At(viewPos_))) == id)
+        return viewPos_;
     const int keyIndex = indexes_->Find("@" + store_->Header().keyFieldName);
     int32_t physRecNo = -1;
     if (keyIndex >= 0) {
@@ -83,20 +75,18 @@ int TStoreTable::FindViewPosById(int32_t id) {
                 break;
             }
     }
-    if (physRecNo < 0 || !RecordPassesView(physRecNo)) return -1;
+    if (physRecNo < 0) return -1;
     return GetTablePositionByPhysRecNo(physRecNo, false, "");
 }
 
 void TStoreTable::ViewInsert(int32_t physRecNo) {
-    const int32_t n = static_cast<int32_t>(viewList_.size());
+    const int32_t n = view_->Size();
     const IndexHeaderType& h = indexes_->Header(indexNo_);
     const uint8_t* key = store_->Record(physRecNo);
     const RecordComparator& cmp = indexes_->Comparator();
-    int32_t p = HalvingSearch(n, [&](int32_t pos) {
-        return -cmp.Compare(store_->Record(viewList_[static_cast<size_t>(pos)]), key, h);
-    });
+    int32_t p = HalvingSearch(n, [&](int32_t pos) { return -cmp.Compare(store_->Record(view_->At(pos)), key, h); });
     if (p < 0) p = 0;
-    viewList_.insert(viewList_.begin() + p, physRecNo);
+    view_->Insert(p, physRecNo);
     viewPos_ = p;
 }
 
@@ -109,8 +99,10 @@ void TStoreTable::stAddRecord(uint8_t* image) {
     const IndexList::Change change = indexes_->RecordAdded(image, store_->RecordCount(), indexNo_);
     const int32_t physRecNo = store_->Append(image);
     if (RecordPassesView(physRecNo)) {
+        // An unrestricted view is the current index's order: it takes the
+        // record where the index did.
         if (!ViewRestricted() && change.applied) {
-            viewList_.insert(viewList_.begin() + change.to, physRecNo);
+            view_->Insert(change.to, physRecNo);
             viewPos_ = change.to;
         } else {
             ViewInsert(physRecNo);
@@ -124,26 +116,21 @@ void TStoreTable::stUpdateRecord(const uint8_t* image) {
     ++store_->Header().changeStamp;
     const int32_t p = PhysRecNo();
     if (p < 0) throw Exception("TStoreTable.stUpdateRecord - invalid record Number, j = " + std::to_string(p));
-    const IndexList::Change change =
-        indexes_->RecordUpdated(image, p, indexNo_, ViewRestricted() ? -1 : viewPos_);
+    const IndexList::Change change = indexes_->RecordUpdated(image, p, indexNo_, ViewRestricted() ? -1 : viewPos_);
     store_->Replace(p, image);
     if (!ViewRestricted() && change.applied) {
         if (change.to >= 0) {
-            const int32_t from = change.from, to = change.to;
-            const int32_t v = viewList_[static_cast<size_t>(from)];
-            viewList_.erase(viewList_.begin() + from);
-            const int32_t target = to > from ? to - 1 : to;
-            viewList_.insert(viewList_.begin() + target, v);
-            viewPos_ = target;
+            view_->Move(change.from, change.to);
+            viewPos_ = change.to > change.from ? change.to - 1 : change.to;
         } else {
             viewPos_ = change.from;
         }
     } else {
-        viewList_.erase(viewList_.begin() + viewPos_);
+        view_->Erase(viewPos_);
         if (RecordPassesView(p)) {
             ViewInsert(p);
-        } else if (viewPos_ >= static_cast<int>(viewList_.size())) {
-            viewPos_ = static_cast<int>(viewList_.size()) - 1;
+        } else if (viewPos_ >= view_->Size()) {
+            viewPos_ = view_->Size() - 1;
         }
     }
     FlushIfDue();
@@ -155,14 +142,14 @@ void TStoreTable::stDeleteRecord() {
     const int32_t last = store_->RecordCount() - 1;
     const int32_t p = PhysRecNo();
     if (p < 0) throw Exception("TStoreTable.stDeleteRecord - invalid record Number, recPos = " + std::to_string(p));
-    // The view's entry for the moving last record is found while every image
-    // is still in place.
-    int32_t lastInView = -1;
-    if (p < last && RecordPassesView(last)) lastInView = GetTablePositionByPhysRecNo(last, false, "");
+    int32_t lastInView = p < last ? GetTablePositionByPhysRecNo(last, false, "") : -1;
     indexes_->RecordDeleted(p, last, indexNo_);
-    if (lastInView >= 0) viewList_[static_cast<size_t>(lastInView)] = p;
-    viewList_.erase(viewList_.begin() + viewPos_);
-    if (viewPos_ > static_cast<int>(viewList_.size()) - 1) viewPos_ = static_cast<int>(viewList_.size()) - 1;
+    // The deleted entry goes first; then the moving last record's entry is
+    // renamed to the freed physRecNo.
+    view_->Erase(viewPos_);
+    if (lastInView > viewPos_) --lastInView;
+    if (lastInView >= 0) view_->Set(lastInView, p);
+    if (viewPos_ > view_->Size() - 1) viewPos_ = view_->Size() - 1;
     store_->Remove(p);
     FlushIfDue();
 }

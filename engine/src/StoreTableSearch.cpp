@@ -160,7 +160,7 @@ void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint
     const int index = InternalGetIndexNo("@" + condition.fieldName);
     const int32_t n = store_->RecordCount();
     if (n == 0) return;
-    const store::IndexOrder& order = indexes_->Order(index);
+    const IndexOrder& order = indexes_->Order(index);
     const CompareSwitches s = SwitchesFor(condition, flags, store_->Layout(), store_->Fields());
     const RecordComparator& cmp = indexes_->Comparator();
     const uint8_t* key = condition.valueBuffer.data();

@@ -149,13 +149,13 @@ TEST_F(Indexed, UnchangedTableTakesItsOrdersFromTheIndexFile) {
     std::copy(idx.begin() + nameOrder + 4, idx.begin() + nameOrder + 8, swapped.begin() + nameOrder);
     WriteFile(dir.Stem("p") + ".idx", swapped);
     table->Open();
-    EXPECT_EQ(table->IndexOrder(1), (std::vector<int32_t>{1, 3, 2, 0}));
+    EXPECT_EQ(table->GetIndexOrder(1), (std::vector<int32_t>{1, 3, 2, 0}));
     table->Close();
     // Another stamp (a change by another program) sorts every index anew.
     swapped[0] = 99;
     WriteFile(dir.Stem("p") + ".idx", swapped);
     table->Open();
-    EXPECT_EQ(table->IndexOrder(1), (std::vector<int32_t>{3, 1, 2, 0}));
+    EXPECT_EQ(table->GetIndexOrder(1), (std::vector<int32_t>{3, 1, 2, 0}));
 }
 
 TEST_F(Indexed, MissingIndexFileRecreatesTheAutomaticIndexes) {
@@ -181,7 +181,7 @@ TEST_F(Indexed, BurstsOnSmallTablesSkipTheOtherIndexesUntilNeeded) {
         EXPECT_EQ(table->GetIndexInfo(ortIndex).sorted, i < 100) << i;
     }
     // Sorted again when next used.
-    const auto order = table->IndexOrder(ortIndex);
+    const auto order = table->GetIndexOrder(ortIndex);
     table->SetIndexName("@Ort");
     const auto orte = Column(*table, "Ort");
     EXPECT_TRUE(std::is_sorted(orte.begin(), orte.end()));

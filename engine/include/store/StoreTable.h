@@ -21,6 +21,7 @@ class TableStore;
 class IndexList;
 class BlobIndex;
 class TSearchParser;
+class IndexOrder;
 struct RecordLayout;
 
 // One field header of the data file.
@@ -147,7 +148,7 @@ public:
     };
     IndexInfo GetIndexInfo(int number) const;
     // The order of an index as physRecNo, sorted first when needed.
-    std::vector<int32_t> IndexOrder(int number);
+    std::vector<int32_t> GetIndexOrder(int number);
 
     // Search.
     bool Locate(const std::string& keyFields, const TVariant& keyValues, TLocateOptions options) override;
@@ -167,7 +168,7 @@ public:
     const uint8_t* RecordImage(int32_t physRecNo) const;
 
     // The view the cursor shows, as physRecNo.
-    const std::vector<int32_t>& ViewList() const { return viewList_; }
+    std::vector<int32_t> ViewList() const;
     int ViewPos() const { return viewPos_; }
     int PhysRecNo() const;  // of the current position, -1 outside the view
 
@@ -283,7 +284,7 @@ private:
     std::shared_ptr<TTickCounter> tickCounter_;
     std::shared_ptr<TFreeMemory> freeMemory_;
 
-    std::vector<int32_t> viewList_;
+    std::unique_ptr<store::IndexOrder> view_;  // physRecNo in view order
     int viewPos_ = -1;
     int indexNo_ = 0;
     bool inserting_ = false;

@@ -1,0 +1,171 @@
+#include "IndexOrder.h"
+
+#include <algorithm>
+
+namespace store {
+
+void IndexOrder::Locate(int32_t pos, size_t& block, int32_t& offset) const {
+    // The last block whose start is not after pos.
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
+    block = static_cast<size_t>(it - starts_.begin()) - 1;
+    offset = pos - starts_[block];
+}
+
+int32_t IndexOrder::At(int32_t pos) const {
+    size_t b;
+    int32_t off;
+    Locate(pos, b, off);
+    return blocks_[b].items[static_cast<size_t>(off)];
+}
+
+void IndexOrder::Note(int32_t physRecNo, int32_t blockId) {
+    if (physRecNo < 0) return;
+    if (static_cast<size_t>(physRecNo) >= blockOf_.size())
+        blockOf_.resize(std::max<size_t>(static_cast<size_t>(physRecNo) + 1, blockOf_.size() * 3 / 2), -1);
+    blockOf_[static_cast<size_t>(physRecNo)] = blockId;
+}
+
+void IndexOrder::Renumber(size_t fromBlock) {
+    starts_.resize(blocks_.size());
+    int32_t start = fromBlock == 0 ? 0 : starts_[fromBlock - 1] + static_cast<int32_t>(blocks_[fromBlock - 1].items.size());
+    for (size_t b = fromBlock; b < blocks_.size(); ++b) {
+        starts_[b] = start;
+        start += static_cast<int32_t>(blocks_[b].items.size());
+        indexOfId_[static_cast<size_t>(blocks_[b].id)] = static_cast<int32_t>(b);
+    }
+}
+
+void IndexOrder::Set(int32_t pos, int32_t physRecNo) {
+    size_t b;
+    int32_t off;
+    Locate(pos, b, off);
+    int32_t& slot = blocks_[b].items[static_cast<size_t>(off)];
+    if (slot >= 0 && static_cast<size_t>(slot) < blockOf_.size() && blockOf_[static_cast<size_t>(slot)] == blocks_[b].id)
+        blockOf_[static_cast<size_t>(slot)] = -1;
+    slot = physRecNo;
+    Note(physRecNo, blocks_[b].id);
+}
+
+void IndexOrder::Split(size_t b) {
+    Block tail;
+    tail.id = static_cast<int32_t>(indexOfId_.size());
+    indexOfId_.push_back(-1);
+    auto& items = blocks_[b].items;
+    const size_t half = items.size() / 2;
+    tail.items.assign(items.begin() + static_cast<std::ptrdiff_t>(half), items.end());
+    items.resize(half);
+    for (int32_t v : tail.items) Note(v, tail.id);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(b) + 1, 0);
+    Renumber(b);
+}
+
+void IndexOrder::RemoveBlock(size_t b) {
+    indexOfId_[static_cast<size_t>(blocks_[b].id)] = -1;
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(b));
+    if (blocks_.empty()) {
+        starts_.clear();
+        return;
+    }
+    Renumber(b == 0 ? 0 : b - 1);
+}
+
+void IndexOrder::Insert(int32_t pos, int32_t physRecNo) {
+    if (blocks_.empty()) {
+        Block first;
+        first.id = static_cast<int32_t>(indexOfId_.size());
+        indexOfId_.push_back(0);
+        blocks_.push_back(std::move(first));
+        starts_.assign(1, 0);
+    }
+    size_t b;
+    int32_t off;
+    if (pos >= size_) {
+        b = blocks_.size() - 1;
+        off = static_cast<int32_t>(blocks_[b].items.size());
+    } else {
+        Locate(pos, b, off);
+    }
+    auto& items = blocks_[b].items;
+    items.insert(items.begin() + off, physRecNo);
+    Note(physRecNo, blocks_[b].id);
+    ++size_;
+    for (size_t k = b + 1; k < starts_.size(); ++k) ++starts_[k];
+    if (items.size() > static_cast<size_t>(2 * kBlock)) Split(b);
+}
+
+void IndexOrder::Erase(int32_t pos) {
+    size_t b;
+    int32_t off;
+    Locate(pos, b, off);
+    auto& items = blocks_[b].items;
+    const int32_t v = items[static_cast<size_t>(off)];
+    if (v >= 0 && static_cast<size_t>(v) < blockOf_.size() && blockOf_[static_cast<size_t>(v)] == blocks_[b].id)
+        blockOf_[static_cast<size_t>(v)] = -1;
+    items.erase(items.begin() + off);
+    --size_;
+    for (size_t k = b + 1; k < starts_.size(); ++k) --starts_[k];
+    if (items.empty()) RemoveBlock(b);
+}
+
+void IndexOrder::Move(int32_t from, int32_t to) {
+    const int32_t v = At(from);
+    Erase(from);
+    Insert(to > from ? to - 1 : to, v);
+}
+
+int32_t IndexOrder::PositionOf(int32_t physRecNo) const {
+    if (physRecNo < 0 || static_cast<size_t>(physRecNo) >= blockOf_.size()) return -1;
+    const int32_t id = blockOf_[static_cast<size_t>(physRecNo)];
+    if (id < 0) return -1;
+    const int32_t b = indexOfId_[static_cast<size_t>(id)];
+    if (b < 0) return -1;
+    const auto& items = blocks_[static_cast<size_t>(b)].items;
+    const auto it = std::find(items.begin(), items.end(), physRecNo);
+    if (it == items.end()) return -1;
+    return starts_[static_cast<size_t>(b)] + static_cast<int32_t>(it - items.begin());
+}
+
+void IndexOrder::Assign(const std::vector<int32_t>& items) {
+    Clear();
+    size_ = static_cast<int32_t>(items.size());
+    for (size_t at = 0; at < items.size(); at += static_cast<size_t>(kBlock)) {
+        Block block;
+        block.id = static_cast<int32_t>(indexOfId_.size());
+        indexOfId_.push_back(static_cast<int32_t>(blocks_.size()));
+        const size_t end = std::min(items.size(), at + static_cast<size_t>(kBlock));
+        block.items.assign(items.begin() + static_cast<std::ptrdiff_t>(at), items.begin() + static_cast<std::ptrdiff_t>(end));
+        blocks_.push_back(std::move(block));
+    }
+    int32_t maxValue = -1;
+    for (int32_t v : items) maxValue = std::max(maxValue, v);
+    blockOf_.assign(static_cast<size_t>(maxValue + 1), -1);
+    for (const auto& block : blocks_)
+        for (int32_t v : block.items) Note(v, block.id);
+    starts_.assign(blocks_.size(), 0);
+    if (!blocks_.empty()) Renumber(0);
+}
+
+void IndexOrder::ResetIdentity(int32_t n) {
+    std::vector<int32_t> items(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) items[static_cast<size_t>(i)] = i;
+    Assign(items);
+}
+
+std::vector<int32_t> IndexOrder::ToVector() const {
+    std::vector<int32_t> out;
+    out.reserve(static_cast<size_t>(size_));
+    ForEach([&](int32_t v) { out.push_back(v); });
+    return out;
+}
+
+void IndexOrder::Clear() {
+    blocks_.clear();
+    starts_.clear();
+    indexOfId_.clear();
+    blockOf_.clear();
+    size_ = 0;
+}
+
+}  // namespace store

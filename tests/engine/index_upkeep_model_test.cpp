@@ -1,0 +1,182 @@
+// The index orders the engine keeps, compared after every change of a long
+// random run (adds, updates, deletes, many equal keys and NULLs) with a
+// plain model of the upkeep: arrays shifted by position, the halving search
+// over them. A faster order structure must not drift from it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "HalvingSearch.h"
+#include "IndexOrder.h"
+#include "RecordCompare.h"
+#include "TestSupport.h"
+
+using namespace store;
+using namespace testing_support;
+
+TEST(IndexOrderBlocks, BehaveLikeAPlainArray) {
+    std::mt19937 rng(11);
+    IndexOrder order;
+    std::vector<int32_t> model;
+    int32_t next = 0;
+    for (int step = 0; step < 30000; ++step) {
+        const int op = static_cast<int>(rng() % 10);
+        if (op < 6 || model.empty()) {
+            const int32_t pos = static_cast<int32_t>(rng() % (model.size() + 1));
+            order.Insert(pos, next);
+            model.insert(model.begin() + pos, next++);
+        } else if (op < 8) {
+            const int32_t pos = static_cast<int32_t>(rng() % model.size());
+            order.Erase(pos);
+            model.erase(model.begin() + pos);
+        } else {
+            const int32_t from = static_cast<int32_t>(rng() % model.size());
+            const int32_t to = static_cast<int32_t>(rng() % (model.size() + 1));
+            order.Move(from, to);
+            const int32_t v = model[static_cast<size_t>(from)];
+            model.erase(model.begin() + from);
+            model.insert(model.begin() + (to > from ? to - 1 : to), v);
+        }
+        if (step % 997 == 0 || step > 29900) {
+            ASSERT_EQ(order.ToVector(), model) << step;
+            for (size_t i = 0; i < model.size(); i += 37) ASSERT_EQ(order.PositionOf(model[i]), static_cast<int32_t>(i));
+        }
+    }
+}
+
+namespace {
+
+struct ModelIndex {
+    IndexHeaderType header;
+    std::vector<int32_t> order;
+};
+
+class UpkeepModel {
+public:
+    UpkeepModel(TStoreTable& table) : table_(table) {
+        headers_ = table.FieldHeaders();
+        layout_ = RecordLayout::Compute(headers_, 2.0);
+        comparator_ = std::make_unique<RecordComparator>(headers_, layout_);
+        for (int i = 0; i < table.IndexCount(); ++i) {
+            const auto info = table.GetIndexInfo(i);
+            ModelIndex m;
+            m.header.name = info.name;
+            m.header.allCaseInsensitive = info.allCaseInsensitive;
+            m.header.allDescending = info.allDescending;
+            for (const auto& f : info.fields) {
+                m.header.fieldNumbers.push_back(table.InternalGetFieldNo(f));
+                auto in = [&](const std::vector<std::string>& list) {
+                    return std::find(list.begin(), list.end(), f) != list.end();
+                };
+                m.header.ascending.push_back(in(info.descFields) ? 0 : 1);
+                m.header.caseInsensitive.push_back(in(info.caseInsFields) ? 1 : 0);
+            }
+            m.order = table.GetIndexOrder(i);
+            indexes_.push_back(std::move(m));
+        }
+        for (int32_t r = 0; r < table.TableRecordCount(); ++r) images_.push_back(Image(r));
+    }
+
+    void Added() {
+        const int32_t p = static_cast<int32_t>(images_.size());
+        const std::vector<uint8_t> image = Image(p);
+        for (auto& m : indexes_) {
+            int32_t pos = Search(m, image.data());
+            if (pos < 0) pos = 0;
+            m.order.insert(m.order.begin() + pos, p);
+        }
+        images_.push_back(image);
+    }
+    void Updated(int32_t p) {
+        const std::vector<uint8_t> image = Image(p);
+        for (auto& m : indexes_) {
+            const int32_t w = static_cast<int32_t>(std::find(m.order.begin(), m.order.end(), p) - m.order.begin());
+            const int32_t pos = Search(m, image.data());
+            if (pos == w || pos == w + 1 || pos < 0) continue;
+            m.order.erase(m.order.begin() + w);
+            m.order.insert(m.order.begin() + (pos > w ? pos - 1 : pos), p);
+        }
+        images_[static_cast<size_t>(p)] = image;
+    }
+    void Deleted(int32_t p) {
+        const int32_t last = static_cast<int32_t>(images_.size()) - 1;
+        for (auto& m : indexes_) {
+            m.order.erase(std::find(m.order.begin(), m.order.end(), p));
+            if (p < last) *std::find(m.order.begin(), m.order.end(), last) = p;
+        }
+        images_[static_cast<size_t>(p)] = images_.back();
+        images_.pop_back();
+    }
+    void Check(int step) {
+        for (int i = 0; i < static_cast<int>(indexes_.size()); ++i)
+            ASSERT_EQ(table_.GetIndexOrder(i), indexes_[static_cast<size_t>(i)].order)
+                << "index " << indexes_[static_cast<size_t>(i)].header.name << " after step " << step;
+    }
+
+private:
+    std::vector<uint8_t> Image(int32_t p) {
+        const uint8_t* image = table_.RecordImage(p);
+        return std::vector<uint8_t>(image, image + layout_.recordLength);
+    }
+    int32_t Search(const ModelIndex& m, const uint8_t* key) {
+        return HalvingSearch(static_cast<int32_t>(m.order.size()), [&](int32_t pos) {
+            return -comparator_->Compare(images_[static_cast<size_t>(m.order[static_cast<size_t>(pos)])].data(), key,
+                                         m.header);
+        });
+    }
+
+    TStoreTable& table_;
+    std::vector<FieldHeaderType> headers_;
+    RecordLayout layout_;
+    std::unique_ptr<RecordComparator> comparator_;
+    std::vector<ModelIndex> indexes_;
+    std::vector<std::vector<uint8_t>> images_;
+};
+
+}  // namespace
+
+TEST(IndexUpkeep, MatchesThePlainModelOverALongRandomRun) {
+    TempDir dir;
+    auto clock = std::make_shared<FakeClock>();
+    auto table = MakeTable(dir, "r", clock);
+    CreatePeopleTable(*table);
+    table->Open();
+    table->AddIndex("Both", "Name;Zahl", "Name", "Zahl", 0);
+    table->SetIndexName("Both");
+    UpkeepModel model(*table);
+    std::mt19937 rng(5);
+    const char* names[] = {"", "a", "B", "b", "Meier", "meier", "Z"};
+    const char* orte[] = {"", "Bonn", "Wien"};
+    auto fill = [&] {
+        table->FieldByName("Name").SetAsString(names[rng() % 7]);
+        table->FieldByName("Ort").SetAsString(orte[rng() % 3]);
+        table->FieldByName("Zahl").SetAsInteger(static_cast<int>(rng() % 4));
+    };
+    for (int step = 0; step < 3500; ++step) {
+        clock->now += 2000;  // every change on its own: all indexes are kept
+        const int op = static_cast<int>(rng() % 10);
+        const int count = table->RecordCount();
+        if (op < 6 || count == 0) {
+            table->Insert();
+            fill();
+            table->Post();
+            model.Added();
+        } else if (op < 8) {
+            table->SetRecNo(1 + static_cast<int>(rng() % static_cast<unsigned>(count)));
+            const int32_t p = table->PhysRecNo();
+            table->Edit();
+            fill();
+            table->Post();
+            model.Updated(p);
+        } else {
+            table->SetRecNo(1 + static_cast<int>(rng() % static_cast<unsigned>(count)));
+            const int32_t p = table->PhysRecNo();
+            table->Delete();
+            model.Deleted(p);
+        }
+        if (step % 50 == 0 || step > 3480) model.Check(step);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(table->TableRecordCount(), 1000);  // past the size threshold too
+}
