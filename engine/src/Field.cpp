@@ -57,7 +57,8 @@ void TField::SetData(const void* buffer) {
 }
 
 bool TField::IsNull() const {
-    if (IsBlobType(type_)) return !dataSet_->GetFieldData(*this, nullptr);
+    // A stored field answers without copying its value.
+    if (!Calculated()) return !dataSet_->GetFieldData(*this, nullptr);
     std::vector<uint8_t> buf(static_cast<size_t>(DataSize()) + 1);
     return !dataSet_->GetFieldData(*this, buf.data());
 }
@@ -99,9 +100,18 @@ void TField::SetAsString(const std::string& value) {
     CheckNotBlob();
     switch (type_) {
         case TFieldType::ftString: {
-            std::vector<uint8_t> buf(static_cast<size_t>(size_) + 1, 0);
-            std::memcpy(buf.data(), value.data(), std::min(value.size(), static_cast<size_t>(size_)));
-            SetData(buf.data());
+            // Most fields are short: their value is prepared on the stack.
+            uint8_t small[256];
+            std::vector<uint8_t> large;
+            uint8_t* buf = small;
+            if (static_cast<size_t>(size_) + 1 > sizeof small) {
+                large.resize(static_cast<size_t>(size_) + 1);
+                buf = large.data();
+            }
+            const size_t n = std::min(value.size(), static_cast<size_t>(size_));
+            std::memcpy(buf, value.data(), n);
+            std::memset(buf + n, 0, static_cast<size_t>(size_) + 1 - n);
+            SetData(buf);
             return;
         }
         case TFieldType::ftWideString: SetAsWideString(Cp1252ToUtf16(value)); return;

@@ -122,8 +122,10 @@ TGetResult TStoreTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCh
                 break;
         }
         if (result == TGetResult::grOK) {
-            InternalInitRecord(buffer);
+            // The image covers the whole record part of the buffer; the
+            // bookmark and calculated fields are set below.
             std::memcpy(buffer, store_->Record(view_->At(viewPos_)), static_cast<size_t>(recordLength));
+            std::memset(buffer + recordLength, 0, 8);
             ClearCalcFields(buffer);
             GetCalcFields(buffer);
             std::memcpy(buffer + recordLength + kBookmarkOffsetPastImage, buffer + store_->Layout().idOffset, 4);

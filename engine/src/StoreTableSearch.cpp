@@ -1,12 +1,14 @@
 // TStoreTable: search conditions, Locate and Lookup. A condition is answered
 // from the field's automatic index: a halving search plus a walk over the
 // run of equal records.
+#include <algorithm>
 #include <cstring>
 
 #include "ByteIO.h"
 #include "Conversions.h"
 #include "HalvingSearch.h"
 #include "IndexList.h"
+#include "IndexOrder.h"
 #include "LikePattern.h"
 #include "TableStore.h"
 #include "store/Win1252.h"
@@ -151,6 +153,61 @@ bool TStoreTable::IsRecordMatches(const TSearchOperation& condition, uint8_t fla
     }
 }
 
+// The records that equal a text without regard to case lie, in a
+// case-sensitive order, in one run per spelling of the text (each letter in
+// either case). Each run is found by binary search, and together they are
+// exactly the matches, in index order. False when the text has too many
+// spellings to try (the caller then walks the order).
+bool TStoreTable::CaseVariantRuns(const TSearchOperation& condition, const IndexOrder& order,
+                                  std::vector<std::pair<int32_t, int32_t>>& runs) const {
+    if (condition.fieldNumber < 0 ||
+        store_->Fields()[static_cast<size_t>(condition.fieldNumber)].type != TFieldType::ftString)
+        return false;
+    const auto& up = UpperTable();
+    std::vector<std::vector<uint8_t>> choices;
+    size_t spellings = 1;
+    for (char ch : condition.text) {
+        std::vector<uint8_t> same;
+        for (int b = 1; b < 256; ++b)
+            if (up[static_cast<size_t>(b)] == up[static_cast<uint8_t>(ch)]) same.push_back(static_cast<uint8_t>(b));
+        spellings *= same.size();
+        if (spellings > 256) return false;
+        choices.push_back(std::move(same));
+    }
+    const RecordComparator& cmp = indexes_->Comparator();
+    const uint8_t* key = condition.valueBuffer.data();
+    const int32_t n = order.Size();
+    std::string spelling(condition.text.size(), '\0');
+    for (size_t k = 0; k < spellings; ++k) {
+        size_t rest = k;
+        for (size_t i = 0; i < choices.size(); ++i) {
+            spelling[i] = static_cast<char>(choices[i][rest % choices[i].size()]);
+            rest /= choices[i].size();
+        }
+        CompareSwitches sw;
+        sw.partial = condition.partial;
+        sw.longKey = &spelling;
+        auto vs = [&](int32_t pos) {
+            return cmp.CompareField(store_->Record(order.At(pos)), key, condition.fieldNumber, false, sw);
+        };
+        int32_t lo = 0, hi = n;
+        while (lo < hi) {  // first record not before the spelling
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (vs(mid) < 0) lo = mid + 1;
+            else hi = mid;
+        }
+        int32_t end = lo, top = n;
+        while (end < top) {  // first record after it
+            const int32_t mid = end + (top - end) / 2;
+            if (vs(mid) <= 0) end = mid + 1;
+            else top = mid;
+        }
+        if (end > lo) runs.emplace_back(lo, end);
+    }
+    std::sort(runs.begin(), runs.end());
+    return true;
+}
+
 void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint8_t flags, int& count, aInteger& hits,
                                          int mode) {
     hits.clear();
@@ -179,6 +236,18 @@ void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint
             count = 1;
             return;
         }
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        if (CaseVariantRuns(condition, order, runs)) {
+            for (const auto& [low, end] : runs) {
+                count += end - low;
+                if (mode == 1) continue;
+                for (int32_t pos = low; pos < end; ++pos) {
+                    hits.push_back(order.At(pos));
+                    if (mode == 2) return;
+                }
+            }
+            return;
+        }
         for (int32_t pos = 0; pos < n; ++pos) {
             if (recordVsKey(pos) != 0) continue;
             ++count;
@@ -186,7 +255,6 @@ void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint
             hits.push_back(order.At(pos));
             if (mode == 2) return;
         }
-        if (mode == 1) hits.clear();
         return;
     }
 

@@ -149,3 +149,30 @@ TEST_F(Searchable, MatchedRecordsByOperator) {
             EXPECT_EQ(first[0], hits[0]);
     }
 }
+
+TEST(CaseInsensitiveSearch, FindsEverySpellingInIndexOrder) {
+    TempDir dir;
+    auto table = MakeTable(dir, "c");
+    CreatePeopleTable(*table);
+    table->Open();
+    const char* names[] = {"meier", "Mayer", "MEIER", "Meiers", "Meier", "mEIer", "m\xE4ier", "M\xC4IER", "zeta"};
+    for (const char* n : names) AddPerson(*table, n, "x");
+    const struct {
+        const char* text;
+        bool partial;
+        int count;
+    } cases[] = {{"meier", false, 4}, {"mei", true, 5}, {"M\xE4I", true, 2}, {"mayer", false, 1}, {"nix", true, 0}};
+    for (const auto& c : cases) {
+        const TSearchOperation cond = table->MakeCondition("Name", soEqual, c.partial, c.text);
+        int count = 0;
+        aInteger hits;
+        table->GetMatchedRecordsArray(cond, sfCaseInsensitive, count, hits, 0);
+        EXPECT_EQ(count, c.count) << c.text;
+        // Listed in the order of the index, each one a match.
+        const auto order = table->GetIndexOrder(table->InternalGetIndexNo("@Name"));
+        std::vector<int32_t> expected;
+        for (int32_t p : order)
+            if (table->IsRecordMatches(cond, sfCaseInsensitive, table->RecordImage(p))) expected.push_back(p);
+        EXPECT_EQ(hits, expected) << c.text;
+    }
+}

@@ -254,6 +254,8 @@ private:
     void ViewInsert(int32_t physRecNo);
     void ViewUpdate(int32_t physRecNo, int oldViewPos);
     void ViewDelete(int32_t physRecNo, int32_t last);
+    bool CaseVariantRuns(const TSearchOperation& condition, const store::IndexOrder& order,
+                         std::vector<std::pair<int32_t, int32_t>>& runs) const;
     bool LikeMatchesRecord(const TSearchOperation& condition, bool ignoreCase, const uint8_t* image) const;
     bool LinkInForce() const;
     std::vector<uint8_t> AdmittedRecords();
