@@ -100,6 +100,9 @@ BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::st
     index.fieldsPerRow = LoadLE<int32_t>(data + 8);
     const int32_t rowCount = LoadLE<int32_t>(data + 12);
     if (index.blockSize < 1 || freeCount < 0 || index.fieldsPerRow < 0 || rowCount < 0) Damaged(path);
+    // Rows without BLOB fields would take no bytes, so their count would not
+    // be bounded by the image: a table with BLOB fields has at least one.
+    if (index.fieldsPerRow == 0 && rowCount > 0) Damaged(path);
     const size_t headers = static_cast<size_t>(rowCount) * static_cast<size_t>(index.fieldsPerRow);
     if (headers > (size - kFileHeaderSize) / kBlobHeaderSize) Damaged(path);
     if (static_cast<size_t>(freeCount) > size / 8) Damaged(path);

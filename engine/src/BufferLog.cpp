@@ -49,7 +49,7 @@ void TstBufferLogArray::Flush() {
     }
     writeRun();
     entries_.clear();
-    images_.Clear();
+    images_.Reset();
 }
 
 }  // namespace store

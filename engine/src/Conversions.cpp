@@ -43,6 +43,7 @@ constexpr int64_t kUnixDayOfZero = -25569;  // 1899-12-30
 }  // namespace
 
 TTimeStamp DateTimeToTimeStamp(double dateTime) {
+    if (!(std::fabs(dateTime) < 3.0e6)) throw EConvertError("Ungültiger Datums- oder Zeitwert");
     TTimeStamp s;
     const double whole = std::trunc(dateTime);
     s.Date = static_cast<int32_t>(whole) + kDateDelta;
@@ -52,7 +53,7 @@ TTimeStamp DateTimeToTimeStamp(double dateTime) {
 }
 
 double TimeStampToDateTime(const TTimeStamp& stamp) {
-    const double days = static_cast<double>(stamp.Date - kDateDelta);
+    const double days = static_cast<double>(stamp.Date) - kDateDelta;
     const double frac = stamp.Time / kMSecsPerDay;
     return days >= 0 ? days + frac : days - frac;
 }
@@ -63,6 +64,8 @@ double DateTimeToMSecs(double dateTime) {
 }
 
 double MSecsToDateTime(double msecs) {
+    // Beyond the years 1..9999 a stored value is damage, not a date.
+    if (!(std::fabs(msecs) < 3.2e14)) throw EConvertError("Ungültiger Datums- oder Zeitwert");
     TTimeStamp s;
     s.Date = static_cast<int32_t>(std::floor(msecs / kMSecsPerDay));
     s.Time = static_cast<int32_t>(msecs - static_cast<double>(s.Date) * kMSecsPerDay);
@@ -104,7 +107,7 @@ int64_t TextToInt(const std::string& text) {
 std::string DateTimeToText(double dateTime, const TFormatSettings& fs) {
     const TTimeStamp s = DateTimeToTimeStamp(dateTime);
     int y, m, d;
-    CivilFromDays(static_cast<int64_t>(s.Date - kDateDelta) + kUnixDayOfZero, y, m, d);
+    CivilFromDays(static_cast<int64_t>(s.Date) - kDateDelta + kUnixDayOfZero, y, m, d);
     char date[32];
     const char sep = fs.DateSeparator;
     if (fs.DateOrder == "MDY")

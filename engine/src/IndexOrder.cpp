@@ -4,11 +4,41 @@
 
 namespace store {
 
+void IndexOrder::Rebuild() {
+    const size_t m = blocks_.size();
+    tree_.assign(m + 1, 0);
+    for (size_t b = 0; b < m; ++b) {
+        tree_[b + 1] += static_cast<int32_t>(blocks_[b].items.size());
+        const size_t parent = (b + 1) + ((b + 1) & (~(b + 1) + 1));
+        if (parent <= m) tree_[parent] += tree_[b + 1];
+        indexOfId_[static_cast<size_t>(blocks_[b].id)] = static_cast<int32_t>(b);
+    }
+}
+
+int32_t IndexOrder::StartOf(size_t block) const {
+    int32_t sum = 0;
+    for (size_t i = block; i > 0; i -= i & (~i + 1)) sum += tree_[i];
+    return sum;
+}
+
+void IndexOrder::AddToBlock(size_t block, int32_t delta) {
+    for (size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
+}
+
 void IndexOrder::Locate(int32_t pos, size_t& block, int32_t& offset) const {
-    // The last block whose start is not after pos.
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
-    block = static_cast<size_t>(it - starts_.begin()) - 1;
-    offset = pos - starts_[block];
+    // Descend the tree to the last block whose start is not after pos.
+    size_t b = 0;
+    int32_t rest = pos;
+    size_t step = 1;
+    while (step * 2 < tree_.size()) step *= 2;
+    for (; step > 0; step /= 2) {
+        if (b + step < tree_.size() && tree_[b + step] <= rest) {
+            b += step;
+            rest -= tree_[b];
+        }
+    }
+    block = b;
+    offset = rest;
 }
 
 int32_t IndexOrder::At(int32_t pos) const {
@@ -23,16 +53,6 @@ void IndexOrder::Note(int32_t physRecNo, int32_t blockId) {
     if (static_cast<size_t>(physRecNo) >= blockOf_.size())
         blockOf_.resize(std::max<size_t>(static_cast<size_t>(physRecNo) + 1, blockOf_.size() * 3 / 2), -1);
     blockOf_[static_cast<size_t>(physRecNo)] = blockId;
-}
-
-void IndexOrder::Renumber(size_t fromBlock) {
-    starts_.resize(blocks_.size());
-    int32_t start = fromBlock == 0 ? 0 : starts_[fromBlock - 1] + static_cast<int32_t>(blocks_[fromBlock - 1].items.size());
-    for (size_t b = fromBlock; b < blocks_.size(); ++b) {
-        starts_[b] = start;
-        start += static_cast<int32_t>(blocks_[b].items.size());
-        indexOfId_[static_cast<size_t>(blocks_[b].id)] = static_cast<int32_t>(b);
-    }
 }
 
 void IndexOrder::Set(int32_t pos, int32_t physRecNo) {
@@ -56,19 +76,13 @@ void IndexOrder::Split(size_t b) {
     items.resize(half);
     for (int32_t v : tail.items) Note(v, tail.id);
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
-    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(b) + 1, 0);
-    Renumber(b);
+    Rebuild();
 }
 
 void IndexOrder::RemoveBlock(size_t b) {
     indexOfId_[static_cast<size_t>(blocks_[b].id)] = -1;
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
-    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(b));
-    if (blocks_.empty()) {
-        starts_.clear();
-        return;
-    }
-    Renumber(b == 0 ? 0 : b - 1);
+    Rebuild();
 }
 
 void IndexOrder::Insert(int32_t pos, int32_t physRecNo) {
@@ -77,7 +91,7 @@ void IndexOrder::Insert(int32_t pos, int32_t physRecNo) {
         first.id = static_cast<int32_t>(indexOfId_.size());
         indexOfId_.push_back(0);
         blocks_.push_back(std::move(first));
-        starts_.assign(1, 0);
+        Rebuild();
     }
     size_t b;
     int32_t off;
@@ -91,7 +105,7 @@ void IndexOrder::Insert(int32_t pos, int32_t physRecNo) {
     items.insert(items.begin() + off, physRecNo);
     Note(physRecNo, blocks_[b].id);
     ++size_;
-    for (size_t k = b + 1; k < starts_.size(); ++k) ++starts_[k];
+    AddToBlock(b, 1);
     if (items.size() > static_cast<size_t>(2 * kBlock)) Split(b);
 }
 
@@ -105,7 +119,7 @@ void IndexOrder::Erase(int32_t pos) {
         blockOf_[static_cast<size_t>(v)] = -1;
     items.erase(items.begin() + off);
     --size_;
-    for (size_t k = b + 1; k < starts_.size(); ++k) --starts_[k];
+    AddToBlock(b, -1);
     if (items.empty()) RemoveBlock(b);
 }
 
@@ -124,7 +138,7 @@ int32_t IndexOrder::PositionOf(int32_t physRecNo) const {
     const auto& items = blocks_[static_cast<size_t>(b)].items;
     const auto it = std::find(items.begin(), items.end(), physRecNo);
     if (it == items.end()) return -1;
-    return starts_[static_cast<size_t>(b)] + static_cast<int32_t>(it - items.begin());
+    return StartOf(static_cast<size_t>(b)) + static_cast<int32_t>(it - items.begin());
 }
 
 void IndexOrder::Assign(const std::vector<int32_t>& items) {
@@ -143,8 +157,7 @@ void IndexOrder::Assign(const std::vector<int32_t>& items) {
     blockOf_.assign(static_cast<size_t>(maxValue + 1), -1);
     for (const auto& block : blocks_)
         for (int32_t v : block.items) Note(v, block.id);
-    starts_.assign(blocks_.size(), 0);
-    if (!blocks_.empty()) Renumber(0);
+    Rebuild();
 }
 
 void IndexOrder::ResetIdentity(int32_t n) {
@@ -162,7 +175,7 @@ std::vector<int32_t> IndexOrder::ToVector() const {
 
 void IndexOrder::Clear() {
     blocks_.clear();
-    starts_.clear();
+    tree_.clear();
     indexOfId_.clear();
     blockOf_.clear();
     size_ = 0;

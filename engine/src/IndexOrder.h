@@ -1,10 +1,10 @@
 #pragma once
 // The order of one index (or the cursor's view): a sequence of physRecNo
-// addressed by position. It is kept in blocks of up to a few thousand entries
-// with the position each block starts at, so that inserting or removing at a
-// position moves one block's tail instead of the whole order, and each
-// physRecNo remembers its block, so that its position is found without a
-// search.
+// addressed by position. It is kept in blocks of a few hundred entries whose
+// sizes are summed in a Fenwick tree, so that inserting or removing at a
+// position moves one short block tail and finds positions in logarithmic
+// time, and each physRecNo remembers its block, so that its position is
+// found without a search.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,7 +40,7 @@ public:
             for (int32_t v : block.items) f(v);
     }
 
-    static constexpr int32_t kBlock = 2048;  // a block is split above twice this
+    static constexpr int32_t kBlock = 256;  // a block is split above twice this
 
 private:
     struct Block {
@@ -49,13 +49,15 @@ private:
     };
     // The block holding position pos and the offset within it.
     void Locate(int32_t pos, size_t& block, int32_t& offset) const;
-    void Renumber(size_t fromBlock);  // starts_ and indexOfId_ from a block on
+    void Rebuild();  // the Fenwick tree and indexOfId_ after blocks came or went
+    int32_t StartOf(size_t block) const;  // position of the block's first entry
+    void AddToBlock(size_t block, int32_t delta);
     void Note(int32_t physRecNo, int32_t blockId);
     void Split(size_t block);
     void RemoveBlock(size_t block);
 
     std::vector<Block> blocks_;
-    std::vector<int32_t> starts_;     // position of each block's first entry
+    std::vector<int32_t> tree_;       // Fenwick tree over the block sizes (1-based)
     std::vector<int32_t> indexOfId_;  // block id -> index in blocks_ (-1 when gone)
     std::vector<int32_t> blockOf_;    // physRecNo -> block id (-1 when absent)
     int32_t size_ = 0;

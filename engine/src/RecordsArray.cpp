@@ -1,38 +1,75 @@
 #include "RecordsArray.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 
+#include "store/Errors.h"
+
 namespace store {
+
+namespace {
+size_t PageRound(size_t bytes) {
+    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+}  // namespace
+
+TstRecordsArray::~TstRecordsArray() { Clear(); }
 
 void TstRecordsArray::SetItemSize(int itemSize) {
     Clear();
     itemSize_ = itemSize;
 }
 
-// Capacity grows in steps that start at 200 records and double up to 1000
-// records per step.
+void TstRecordsArray::Resize(int32_t capacity) {
+    const size_t bytes = PageRound(static_cast<size_t>(capacity) * static_cast<size_t>(itemSize_));
+    // Memory kept by Reset serves a later growth without a new mapping.
+    if (bytes == mappedBytes_ || (bytes > 0 && bytes < mappedBytes_ && capacity > capacity_)) {
+        capacity_ = capacity;
+        return;
+    }
+    void* p;
+    if (bytes == 0) {
+        if (data_) ::munmap(data_, mappedBytes_);
+        p = nullptr;
+    } else if (!data_) {
+        p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    } else {
+        p = ::mremap(data_, mappedBytes_, bytes, MREMAP_MAYMOVE);
+    }
+    if (p == MAP_FAILED) throw Exception("Error in TstRecordsArray - not enough memory for " + std::to_string(capacity) + " records.");
+    // Large pages make the first touch of a big table's images cheap.
+    if (p && bytes >= (size_t{2} << 20)) ::madvise(p, bytes, MADV_HUGEPAGE);
+    data_ = static_cast<uint8_t*>(p);
+    mappedBytes_ = bytes;
+    capacity_ = capacity;
+}
+
 void TstRecordsArray::Reserve(int32_t count) {
     if (count <= capacity_) return;
-    int32_t step = 200;
     int32_t capacity = capacity_;
     while (capacity < count) {
-        capacity += step;
-        if (step < 1000) step = step * 2 > 1000 ? 1000 : step * 2;
-        if (capacity < count && count - capacity > 100000) capacity = count;  // bulk loads grow at once
+        capacity += step_;
+        if (step_ < 1000) step_ = step_ * 2 > 1000 ? 1000 : step_ * 2;
     }
-    capacity_ = capacity;
-    data_.reserve(static_cast<size_t>(capacity_) * static_cast<size_t>(itemSize_));
+    Resize(capacity);
 }
 
 void TstRecordsArray::SetCount(int32_t count) {
-    Reserve(count);
-    data_.resize(static_cast<size_t>(count) * static_cast<size_t>(itemSize_), 0);
+    if (count > capacity_) Resize(count);  // a load takes its whole size at once
+    if (count > count_) {
+        std::memset(Item(count_), 0, static_cast<size_t>(count - count_) * static_cast<size_t>(itemSize_));
+    } else if (count < count_) {
+        std::memset(Item(count), 0, static_cast<size_t>(count_ - count) * static_cast<size_t>(itemSize_));
+    }
     count_ = count;
 }
 
 void TstRecordsArray::Append(const uint8_t* image) {
     Reserve(count_ + 1);
-    data_.insert(data_.end(), image, image + itemSize_);
+    std::memcpy(Item(count_), image, static_cast<size_t>(itemSize_));
     ++count_;
 }
 
@@ -40,14 +77,24 @@ void TstRecordsArray::Delete(int32_t n) {
     if (n < 0 || n >= count_) return;
     if (n != count_ - 1) std::memcpy(Item(n), Item(count_ - 1), static_cast<size_t>(itemSize_));
     --count_;
-    data_.resize(static_cast<size_t>(count_) * static_cast<size_t>(itemSize_));
+    std::memset(Item(count_), 0, static_cast<size_t>(itemSize_));
+    // Shrinks only when more than one step of slack remains.
+    if (capacity_ - count_ > 2 * step_) Resize(count_ + step_);
+}
+
+void TstRecordsArray::Reset() {
+    count_ = 0;
+    capacity_ = 0;
+    step_ = 200;
 }
 
 void TstRecordsArray::Clear() {
-    data_.clear();
-    data_.shrink_to_fit();
+    if (data_) ::munmap(data_, mappedBytes_);
+    data_ = nullptr;
+    mappedBytes_ = 0;
     count_ = 0;
     capacity_ = 0;
+    step_ = 200;
 }
 
 }  // namespace store

@@ -1,15 +1,20 @@
 #pragma once
 // TstRecordsArray: the record images of an open table, one contiguous block
 // of count x recordLength bytes; item n is the record with physRecNo n.
+// Capacity grows in steps that start at 200 records and double up to 1000
+// records per step. The block is an anonymous mapping that grows in place
+// or is moved by remapping its pages, so growing never copies the images.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace store {
 
 class TstRecordsArray {
 public:
     explicit TstRecordsArray(int itemSize = 0) : itemSize_(itemSize) {}
+    ~TstRecordsArray();
+    TstRecordsArray(const TstRecordsArray&) = delete;
+    TstRecordsArray& operator=(const TstRecordsArray&) = delete;
 
     void SetItemSize(int itemSize);
     int ItemSize() const { return itemSize_; }
@@ -19,21 +24,26 @@ public:
     void Append(const uint8_t* image);
     // Copies the last item into slot n and drops the last.
     void Delete(int32_t n);
-    uint8_t* Item(int32_t n) { return data_.data() + static_cast<size_t>(n) * static_cast<size_t>(itemSize_); }
-    const uint8_t* Item(int32_t n) const {
-        return data_.data() + static_cast<size_t>(n) * static_cast<size_t>(itemSize_);
-    }
+    uint8_t* Item(int32_t n) { return data_ + static_cast<size_t>(n) * static_cast<size_t>(itemSize_); }
+    const uint8_t* Item(int32_t n) const { return data_ + static_cast<size_t>(n) * static_cast<size_t>(itemSize_); }
     // Bytes held, capacity included.
-    size_t CapacityBytes() const { return data_.capacity(); }
+    size_t CapacityBytes() const { return static_cast<size_t>(capacity_) * static_cast<size_t>(itemSize_); }
     void Clear();
+    // Empties the array but keeps its memory for the next fill (the
+    // write-behind log refills after every flush). The capacity it reports
+    // starts again from the first step.
+    void Reset();
 
 private:
     void Reserve(int32_t count);
+    void Resize(int32_t capacity);  // raises std::bad_alloc-free engine error
 
     int itemSize_;
     int32_t count_ = 0;
     int32_t capacity_ = 0;
-    std::vector<uint8_t> data_;
+    int32_t step_ = 200;
+    uint8_t* data_ = nullptr;
+    size_t mappedBytes_ = 0;
 };
 
 }  // namespace store

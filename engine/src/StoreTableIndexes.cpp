@@ -79,8 +79,8 @@ void TStoreTable::CreateIndex(const std::string& name, const std::vector<std::st
         header.caseInsensitive.push_back(i < caseList.size() && SameName(caseList[i], "yes") && text ? 1 : 0);
     }
     indexes_->Add(std::move(header));
-    if (!store_->ReadOnly()) indexes_->Save(IndexFilePath(), store_->Header().changeStamp);
-    if (rebuildIndexDefs_) UpdateIndexDefs();
+    if (!store_->ReadOnly() && !deferIndexSave_) indexes_->Save(IndexFilePath(), store_->Header().changeStamp);
+    if (rebuildIndexDefs_ && !deferIndexSave_) UpdateIndexDefs();
 }
 
 void TStoreTable::SelectIndex(int number) {

@@ -241,9 +241,14 @@ void TStoreTable::CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, con
     try {
         OpenTable();
         creating_ = false;
+        // The index file is written once, by the close below, instead of
+        // after each of the automatic indexes.
+        deferIndexSave_ = true;
         AddAutomaticIndexes();
+        deferIndexSave_ = false;
     } catch (...) {
         creating_ = false;
+        deferIndexSave_ = false;
         if (TableOpen()) CloseTable();
         throw;
     }

@@ -34,10 +34,11 @@ void TableFile::Open(const std::string& path, Mode mode, Share share) {
         case Mode::Read: flags |= O_RDONLY; break;
         case Mode::ReadWrite: flags |= O_RDWR; break;
         case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+        case Mode::Overwrite: flags |= O_RDWR | O_CREAT; break;
     }
     int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
-        if (mode == Mode::Create) throw EFCreateError("Datei " + path + " kann nicht erstellt werden");
+        if (mode == Mode::Create || mode == Mode::Overwrite) throw EFCreateError("Datei " + path + " kann nicht erstellt werden");
         throw EFOpenError("Datei " + path + " kann nicht geöffnet werden");
     }
     struct stat st {};
@@ -45,14 +46,15 @@ void TableFile::Open(const std::string& path, Mode mode, Share share) {
         ::close(fd);
         throw EFOpenError("Datei " + path + " kann nicht geöffnet werden");
     }
-    const int lock = (share == Share::Exclusive || mode == Mode::Create) ? LOCK_EX : LOCK_SH;
+    const bool writing = mode == Mode::Create || mode == Mode::Overwrite;
+    const int lock = (share == Share::Exclusive || writing) ? LOCK_EX : LOCK_SH;
     if (::flock(fd, lock | LOCK_NB) != 0) {
         ::close(fd);
         throw EFOpenError("Datei " + path + " kann nicht geöffnet werden");
     }
     // A file being created is not shared while it is written; afterwards
     // others may open it again.
-    if (mode == Mode::Create && share != Share::Exclusive) ::flock(fd, LOCK_SH);
+    if (writing && share != Share::Exclusive) ::flock(fd, LOCK_SH);
     fd_ = fd;
     position_ = 0;
     path_ = path;
@@ -107,10 +109,14 @@ std::string TableFile::ReadAll(const std::string& path) {
     return data;
 }
 
+// The file is overwritten in place and then cut to length rather than
+// truncated first: a truncate to zero makes the file system write the data
+// out at close, which would make every index save a synchronous one.
 void TableFile::WriteAll(const std::string& path, const void* data, size_t n) {
     TableFile f;
-    f.Open(path, Mode::Create);
+    f.Open(path, Mode::Overwrite);
     f.Write(data, static_cast<int64_t>(n));
+    if (f.Size() != static_cast<int64_t>(n)) f.SetSize(static_cast<int64_t>(n));
 }
 
 bool FileExists(const std::string& path) {

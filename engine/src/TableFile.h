@@ -9,7 +9,8 @@ namespace store {
 
 class TableFile {
 public:
-    enum class Mode { Read, ReadWrite, Create };
+    // Create truncates; Overwrite keeps the bytes until they are written over.
+    enum class Mode { Read, ReadWrite, Create, Overwrite };
     enum class Share { DenyNone, Exclusive };
 
     TableFile() = default;

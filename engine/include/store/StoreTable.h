@@ -292,6 +292,7 @@ private:
     bool inserting_ = false;
     bool viewBuilt_ = false;
     bool creating_ = false;  // CreateTable adds the automatic indexes itself
+    bool deferIndexSave_ = false;
 
     std::unique_ptr<TSearchParser> filterParser_;
     std::unique_ptr<TSearchParser> masterParser_;
