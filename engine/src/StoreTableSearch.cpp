@@ -3,6 +3,7 @@
 // run of equal records.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "ByteIO.h"
 #include "Conversions.h"
@@ -153,11 +154,13 @@ bool TStoreTable::IsRecordMatches(const TSearchOperation& condition, uint8_t fla
     }
 }
 
-// The records that equal a text without regard to case lie, in a
-// case-sensitive order, in one run per spelling of the text (each letter in
-// either case). Each run is found by binary search, and together they are
-// exactly the matches, in index order. False when the text has too many
-// spellings to try (the caller then walks the order).
+// In a case-sensitive order, the records whose text equals a key without
+// regard to case lie in one run per spelling of the key. The runs are found
+// by narrowing: records that share their first i bytes are contiguous and
+// ordered by byte i, so each spelling of byte i narrows the range by binary
+// search, and a spelling that no record has ends its branch at once. The
+// runs come out in index order. False when the field is not a text field
+// that this applies to (the caller then walks the order).
 bool TStoreTable::CaseVariantRuns(const TSearchOperation& condition, const IndexOrder& order,
                                   std::vector<std::pair<int32_t, int32_t>>& runs) const {
     if (condition.fieldNumber < 0 ||
@@ -165,46 +168,68 @@ bool TStoreTable::CaseVariantRuns(const TSearchOperation& condition, const Index
         return false;
     const auto& up = UpperTable();
     std::vector<std::vector<uint8_t>> choices;
-    size_t spellings = 1;
     for (char ch : condition.text) {
         std::vector<uint8_t> same;
         for (int b = 1; b < 256; ++b)
             if (up[static_cast<size_t>(b)] == up[static_cast<uint8_t>(ch)]) same.push_back(static_cast<uint8_t>(b));
-        spellings *= same.size();
-        if (spellings > 256) return false;
         choices.push_back(std::move(same));
     }
     const RecordComparator& cmp = indexes_->Comparator();
     const uint8_t* key = condition.valueBuffer.data();
-    const int32_t n = order.Size();
-    std::string spelling(condition.text.size(), '\0');
-    for (size_t k = 0; k < spellings; ++k) {
-        size_t rest = k;
-        for (size_t i = 0; i < choices.size(); ++i) {
-            spelling[i] = static_cast<char>(choices[i][rest % choices[i].size()]);
-            rest /= choices[i].size();
-        }
+    const size_t length = choices.size();
+    std::string spelling(length, '\0');
+    // Bounds of the records that compare equal to the spelling's first
+    // `prefix` bytes (as a prefix, or whole for the last step of an exact
+    // search) within [lo, hi).
+    auto bounds = [&](size_t prefix, bool whole, int32_t lo, int32_t hi, int32_t& first, int32_t& end) {
+        std::string part = spelling.substr(0, prefix);
         CompareSwitches sw;
-        sw.partial = condition.partial;
-        sw.longKey = &spelling;
+        sw.partial = !whole;
+        sw.longKey = &part;
         auto vs = [&](int32_t pos) {
             return cmp.CompareField(store_->Record(order.At(pos)), key, condition.fieldNumber, false, sw);
         };
-        int32_t lo = 0, hi = n;
-        while (lo < hi) {  // first record not before the spelling
-            const int32_t mid = lo + (hi - lo) / 2;
-            if (vs(mid) < 0) lo = mid + 1;
-            else hi = mid;
+        int32_t a = lo, b = hi;
+        while (a < b) {
+            const int32_t mid = a + (b - a) / 2;
+            if (vs(mid) < 0) a = mid + 1;
+            else b = mid;
         }
-        int32_t end = lo, top = n;
-        while (end < top) {  // first record after it
-            const int32_t mid = end + (top - end) / 2;
-            if (vs(mid) <= 0) end = mid + 1;
-            else top = mid;
+        first = a;
+        int32_t c = a, d = hi;
+        while (c < d) {
+            const int32_t mid = c + (d - c) / 2;
+            if (vs(mid) <= 0) c = mid + 1;
+            else d = mid;
         }
-        if (end > lo) runs.emplace_back(lo, end);
+        end = c;
+    };
+    std::function<void(size_t, int32_t, int32_t)> narrow = [&](size_t i, int32_t lo, int32_t hi) {
+        if (i == length) {
+            if (condition.partial) {
+                runs.emplace_back(lo, hi);
+                return;
+            }
+            int32_t first, end;
+            bounds(length, true, lo, hi, first, end);  // the whole text, nothing after it
+            if (end > first) runs.emplace_back(first, end);
+            return;
+        }
+        for (uint8_t c : choices[i]) {
+            spelling[i] = static_cast<char>(c);
+            int32_t first, end;
+            bounds(i + 1, false, lo, hi, first, end);
+            if (end > first) narrow(i + 1, first, end);
+        }
+    };
+    if (length == 0) {
+        // An empty key: every value that is not NULL as a prefix, or nothing.
+        int32_t first, end;
+        bounds(0, !condition.partial, 0, order.Size(), first, end);
+        if (end > first) runs.emplace_back(first, end);
+        return true;
     }
-    std::sort(runs.begin(), runs.end());
+    narrow(0, 0, order.Size());
     return true;
 }
 
