@@ -288,6 +288,23 @@ TEST_F(AddressTableTest, AddedIndexesOrderTheDump) {
     }
 }
 
+TEST_F(AddressTableTest, DumpWithAFilterShowsTheRecordsItAdmits) {
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {{"--filter", "pnachname = 'M'"}, {1, 2}},
+        {{"--filter", "pnachname = 'M'", "--exact"}, {}},
+        {{"--filter", "port like 'm%' or pvornachname = 'anna'", "--ci"}, {2, 3}},
+        {{"--filter", "not (port = 'Berlin') and pnachname like 'M%'"}, {1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ids(Dump(c.options)), c.ids) << c.options[1];
+    const RunResult bad = RunTool(folder_, {"dump", "Default", "--filter", "pnachname = 'x"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("Unterminated string"), std::string::npos);
+}
+
 TEST_F(AddressTableTest, RenameMovesTheFilesAndDropDeletesThem) {
     const fs::path moved = folder_ / "Freunde";
     Ok({"rename", (folder_ / "Default").string(), moved.string()});

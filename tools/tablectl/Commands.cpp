@@ -229,6 +229,14 @@ int RunDump(const CommandLine& line, std::istream&, std::ostream& out) {
         if (!indexFields->empty() && table.IndexFieldNames().empty())
             throw std::runtime_error("no index begins with the fields " + *indexFields);
     }
+    if (const auto filter = line.Value("filter")) {
+        store::TFilterOptions options = 0;
+        if (line.Has("ci")) options |= store::foCaseInsensitive;
+        if (line.Has("exact")) options |= store::foNoPartialCompare;
+        table.SetFilter(Ansi(*filter));
+        table.SetFilterOptions(options);
+        table.SetFiltered(true);
+    }
     for (table.First(); !table.Eof(); table.Next()) out << RecordToJson(table).dump() << '\n';
     table.Close();
     return kExitOk;
@@ -334,7 +342,7 @@ const std::vector<Command>& AllCommands() {
         {"insert", {1, 1, {}, {}}, RunInsert},
         {"update", {3, 3, {}, {}}, RunUpdate},
         {"delete", {2, 2, {}, {}}, RunDelete},
-        {"dump", {1, 1, {"index", "index-fields"}, {}}, RunDump},
+        {"dump", {1, 1, {"index", "index-fields", "filter"}, {"ci", "exact"}}, RunDump},
         {"locate", {3, -1, {}, {"ci", "partial"}}, RunLocate},
         {"lookup", {3, -1, {"result"}, {}}, RunLookup},
         {"add-index", {3, 3, {"desc", "ci"}, {"descending", "case-insensitive"}}, RunAddIndex},
@@ -376,9 +384,11 @@ commands:
       Set the fields the JSON object names in the record with that ID.
   delete STEM ID
       Delete the record with that ID.
-  dump STEM [--index NAME | --index-fields FIELDS]
+  dump STEM [--index NAME | --index-fields FIELDS] [--filter TEXT [--ci] [--exact]]
       Print every record as a JSON line, in the order of the index chosen
-      by its name or by its first fields (ID order without either).
+      by its name or by its first fields (ID order without either); with
+      --filter only the records the expression admits (--ci ignores case,
+      --exact compares whole texts instead of their beginnings).
   locate STEM FIELDS VALUE... [--ci] [--partial]
       Print {"recNo": n, "record": {...}} for a record whose fields equal the
       values, one value per field; --ci ignores case, --partial lets a value
