@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLocale>
+#include <QProcess>
 #include <QTime>
 #include <QUrl>
 
@@ -33,4 +35,13 @@ AppContext::AppContext(const std::string& programFolder)
     : settings(programFolder), language(settings), log(settings, "marbelt.log", LocaleStamp) {
     openUrl = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
     quit = [] { QCoreApplication::quit(); };
+    // The new copy works in the same folder as this one: the groups are there.
+    launch = [](const QString& program) { QProcess::startDetached(program, {}, QDir::currentPath()); };
+    today = [] { return QDate::currentDate(); };
+    locale = [] { return QLocale::system(); };
+}
+
+void AppContext::Terminate() {
+    terminated_ = true;
+    quit();
 }

@@ -2,6 +2,8 @@
 // What the windows of the address book share: the settings file next to the
 // program, the language file, the activity log in the working directory, and
 // the windows themselves, created once at start-up in a fixed order.
+#include <QDate>
+#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -18,16 +20,26 @@ class Tsearch_form;
 class Tnew_database_form;
 class Tout_message_form;
 class Trename_table_form;
+class Tabout_pellar_form;
+class Tpassword_form;
+class Tchange_password_form;
+class Tinsert_password_form;
+class Tsettings_form;
 
 struct AppWindows {
     Tmain_form* main = nullptr;
     Tadd_edit_form* addEdit = nullptr;
     Tdel_user_form* delUser = nullptr;
     Terror_message_form* errorMessage = nullptr;
+    Tabout_pellar_form* about = nullptr;
     Tdel_database_form* delDatabase = nullptr;
     Tsearch_form* search = nullptr;
     Tnew_database_form* newDatabase = nullptr;
+    Tpassword_form* password = nullptr;
+    Tchange_password_form* changePassword = nullptr;
+    Tinsert_password_form* insertPassword = nullptr;
     Tout_message_form* outMessage = nullptr;
+    Tsettings_form* settings = nullptr;
     Trename_table_form* renameTable = nullptr;
 };
 
@@ -45,4 +57,17 @@ public:
     std::function<void(const QString& address)> openUrl;
     // Ends the program; tests replace it.
     std::function<void()> quit;
+    // Starts a new copy of the program from its own file; tests replace it.
+    std::function<void(const QString& program)> launch;
+    // Today's date and the user's locale (date format); tests fix them.
+    std::function<QDate()> today;
+    std::function<QLocale()> locale;
+
+    // Ends the program for good: the event loop is told to stop and start-up
+    // does not go on into it.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+private:
+    bool terminated_ = false;
 };

@@ -1,16 +1,20 @@
 #include "Program.h"
 
-#include <filesystem>
-
+#include "about_pellar.h"
 #include "add_edit.h"
+#include "change_password.h"
+#include "core/PasswordFile.h"
 #include "del_database.h"
 #include "del_user.h"
 #include "error_message.h"
+#include "insert_password.h"
 #include "main.h"
 #include "new_database.h"
 #include "out_message.h"
+#include "password.h"
 #include "rename_table.h"
 #include "search.h"
+#include "settings.h"
 #include "splash_screen.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ModalHook.h"
@@ -23,30 +27,43 @@ Program::~Program() {
 }
 
 void Program::CreateWindows() {
+    // Each window's own set-up runs while it is created, in the order of
+    // start-up: the main window first (an error stops its remaining steps
+    // and is shown; start-up goes on), then the dialogs, which read their
+    // language texts and the view style; the settings window's loading
+    // applies the stored settings once more.
     main_ = std::make_unique<Tmain_form>(app_);
     app_.windows.main = main_.get();
-    QWidget* owner = main_.get();
-    // The dialogs exist before the main window's set-up runs, which may
-    // need them; the order of their creation is that of start-up.
-    addEdit_ = std::make_unique<Tadd_edit_form>(app_, owner);
-    delUser_ = std::make_unique<Tdel_user_form>(app_, owner);
-    errorMessage_ = std::make_unique<Terror_message_form>(owner);
-    delDatabase_ = std::make_unique<Tdel_database_form>(app_, owner);
-    search_ = std::make_unique<Tsearch_form>(app_, owner);
-    newDatabase_ = std::make_unique<Tnew_database_form>(app_, owner);
-    outMessage_ = std::make_unique<Tout_message_form>(owner);
-    renameTable_ = std::make_unique<Trename_table_form>(app_, owner);
-    app_.windows.addEdit = addEdit_.get();
-    app_.windows.delUser = delUser_.get();
-    app_.windows.errorMessage = errorMessage_.get();
-    app_.windows.delDatabase = delDatabase_.get();
-    app_.windows.search = search_.get();
-    app_.windows.newDatabase = newDatabase_.get();
-    app_.windows.outMessage = outMessage_.get();
-    app_.windows.renameTable = renameTable_.get();
-    // The main window's on-create: an error stops its remaining steps and is
-    // shown; start-up goes on.
     Guarded(nullptr, [this] { main_->FormCreate(); });
+    QWidget* owner = main_.get();
+    addEdit_ = std::make_unique<Tadd_edit_form>(app_, owner);
+    app_.windows.addEdit = addEdit_.get();
+    delUser_ = std::make_unique<Tdel_user_form>(app_, owner);
+    app_.windows.delUser = delUser_.get();
+    errorMessage_ = std::make_unique<Terror_message_form>(owner);
+    app_.windows.errorMessage = errorMessage_.get();
+    about_ = std::make_unique<Tabout_pellar_form>(app_, owner);
+    app_.windows.about = about_.get();
+    delDatabase_ = std::make_unique<Tdel_database_form>(app_, owner);
+    app_.windows.delDatabase = delDatabase_.get();
+    search_ = std::make_unique<Tsearch_form>(app_, owner);
+    app_.windows.search = search_.get();
+    newDatabase_ = std::make_unique<Tnew_database_form>(app_, owner);
+    app_.windows.newDatabase = newDatabase_.get();
+    password_ = std::make_unique<Tpassword_form>(app_, owner);
+    app_.windows.password = password_.get();
+    changePassword_ = std::make_unique<Tchange_password_form>(app_, owner);
+    app_.windows.changePassword = changePassword_.get();
+    insertPassword_ = std::make_unique<Tinsert_password_form>(app_, owner);
+    app_.windows.insertPassword = insertPassword_.get();
+    outMessage_ = std::make_unique<Tout_message_form>(owner);
+    app_.windows.outMessage = outMessage_.get();
+    settings_ = std::make_unique<Tsettings_form>(app_, owner);
+    app_.windows.settings = settings_.get();
+    Guarded(nullptr, [this] { settings_->FormCreate(); });
+    renameTable_ = std::make_unique<Trename_table_form>(app_, owner);
+    app_.windows.renameTable = renameTable_.get();
+    // The print window follows here.
 }
 
 void Program::Start() {
@@ -60,14 +77,13 @@ void Program::Start() {
 }
 
 void Program::StartPasswordCheck() {
-    if (!std::filesystem::exists("marbelt.kpp")) return;
+    if (!address::PasswordFileExists()) return;
     if (app_.settings.Read("PW") == "Ein") {
-        // The password query belongs to the start-password feature, which
-        // is not part of this release yet.
+        // The query ends the program itself on a wrong entry or a cancel.
+        RunModal(*insertPassword_);
         return;
     }
     errorMessage_->SetText(QStringLiteral("Fehlerhafte Passwortvergabe"));
     RunModal(*errorMessage_);
-    terminated_ = true;
-    app_.quit();
+    app_.Terminate();
 }

@@ -17,6 +17,11 @@ class Tnew_database_form;
 class Tout_message_form;
 class Trename_table_form;
 class Tsplash_screen_form;
+class Tabout_pellar_form;
+class Tpassword_form;
+class Tchange_password_form;
+class Tinsert_password_form;
+class Tsettings_form;
 
 class Program {
 public:
@@ -28,7 +33,7 @@ public:
     AppContext& App() { return app_; }
     Tmain_form& Main() { return *main_; }
     // Set when the start-password check ended the program.
-    bool Terminated() const { return terminated_; }
+    bool Terminated() const { return app_.Terminated(); }
 
 private:
     void CreateWindows();
@@ -39,10 +44,14 @@ private:
     std::unique_ptr<Tadd_edit_form> addEdit_;
     std::unique_ptr<Tdel_user_form> delUser_;
     std::unique_ptr<Terror_message_form> errorMessage_;
+    std::unique_ptr<Tabout_pellar_form> about_;
     std::unique_ptr<Tdel_database_form> delDatabase_;
     std::unique_ptr<Tsearch_form> search_;
     std::unique_ptr<Tnew_database_form> newDatabase_;
+    std::unique_ptr<Tpassword_form> password_;
+    std::unique_ptr<Tchange_password_form> changePassword_;
+    std::unique_ptr<Tinsert_password_form> insertPassword_;
     std::unique_ptr<Tout_message_form> outMessage_;
+    std::unique_ptr<Tsettings_form> settings_;
     std::unique_ptr<Trename_table_form> renameTable_;
-    bool terminated_ = false;
 };

@@ -19,6 +19,10 @@ public:
 
     void OkClick();
     void CancelClick();
+    // Language texts and view style, at creation.
+    void ReadIniFile2();
+    void Normal();
+    void Flach();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,6 +6,7 @@
 #include "main.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Language.h"
 #include "ui_del_database.h"
 
 Tdel_database_form::Tdel_database_form(AppContext& app, QWidget* parent)
@@ -16,6 +17,14 @@ Tdel_database_form::Tdel_database_form(AppContext& app, QWidget* parent)
         b->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 4px 14px; }"));
     connect(ui->deleteButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { DeleteClick(); }); });
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+void Tdel_database_form::FormCreate() {
+    const auto texts = app_.language.Load();
+    ui->frage->setText(Lang(texts, QStringLiteral("del_text")));
+    ui->deleteButton->setText(Lang(texts, QStringLiteral("but_butl")));
+    ui->cancelButton->setText(Lang(texts, QStringLiteral("but_ab")));
 }
 
 Tdel_database_form::~Tdel_database_form() = default;

@@ -16,6 +16,7 @@ public:
     ~Tdel_database_form() override;
     Ui::Tdel_database_form& Form() { return *ui; }
     void DeleteClick();
+    void FormCreate();
 
 private:
     AppContext& app_;

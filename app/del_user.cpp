@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "main.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Language.h"
 #include "ui_del_user.h"
 #include "ui_main.h"
 
@@ -14,6 +15,28 @@ Tdel_user_form::Tdel_user_form(AppContext& app, QWidget* parent)
         b->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 4px 14px; }"));
     connect(ui->deleteButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { DeleteClick(); }); });
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    ReadIniFile();
+}
+
+void Tdel_user_form::ReadIniFile() {
+    const auto texts = app_.language.Load();
+    ui->frage->setText(Lang(texts, QStringLiteral("del_user_text")));
+    ui->cancelButton->setText(Lang(texts, QStringLiteral("but_ab")));
+    ui->deleteButton->setText(Lang(texts, QStringLiteral("but_butl")));
+    if (app_.settings.Read("Style") == "Flach") Flach();
+    if (app_.settings.Read("Style") == "Normal") Normal();
+}
+
+// The two white-lettered buttons sit on the background picture: they stay
+// flat in either style.
+void Tdel_user_form::Normal() {
+    ui->deleteButton->setFlat(true);
+    ui->cancelButton->setFlat(true);
+}
+
+void Tdel_user_form::Flach() {
+    ui->deleteButton->setFlat(true);
+    ui->cancelButton->setFlat(true);
 }
 
 Tdel_user_form::~Tdel_user_form() = default;

@@ -16,6 +16,9 @@ public:
     ~Tdel_user_form() override;
     Ui::Tdel_user_form& Form() { return *ui; }
     void DeleteClick();
+    void ReadIniFile();
+    void Normal();
+    void Flach();
 
 private:
     AppContext& app_;

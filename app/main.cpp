@@ -21,10 +21,17 @@
 #include "new_database.h"
 #include "out_message.h"
 #include "rename_table.h"
+#include "about_pellar.h"
+#include "core/Version.h"
 #include "search.h"
+#include "settings.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Language.h"
 #include "ui/ModalHook.h"
+#include "ui/ViewStyle.h"
+#include "ui_about_pellar.h"
+#include "ui_add_edit.h"
 #include "ui_main.h"
 
 Tmain_form::Tmain_form(AppContext& app) : QWidget(nullptr), app_(app), ui(std::make_unique<Ui::Tmain_form>()) {
@@ -89,6 +96,9 @@ Tmain_form::Tmain_form(AppContext& app) : QWidget(nullptr), app_(app), ui(std::m
     on(ui->SpeedButton13, &Tmain_form::SpeedButton13Click);
     on(ui->SpeedButton14, &Tmain_form::SpeedButton14Click);
     on(ui->BUFormButton1, &Tmain_form::BUFormButton1Click);
+    on(ui->SpeedButton9, &Tmain_form::SpeedButton9Click);
+    on(ui->PopupButton1, &Tmain_form::PopupButton1Click);
+    connect(ui->SpeedButton16, &QPushButton::clicked, this, [this] { Guarded(this, [this] { SpeedButton16Click(); }); });
     connect(ui->opendb, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { Guarded(this, [&] { opendbChange(index); }); });
     connect(ui->adresse, &QTabWidget::currentChanged, this, [this](int index) {
@@ -107,12 +117,20 @@ void Tmain_form::BindControls() {
     for (DBMemo* memo : findChildren<DBMemo*>()) memo->Bind(&DataSource1, memo->property("dataField").toString());
 }
 
-QList<QToolButton*> Tmain_form::Buttons() const {
+// The 17 buttons that follow the view style.
+QList<QAbstractButton*> Tmain_form::Buttons() const {
     return {ui->SpeedButton1,  ui->SpeedButton2,  ui->SpeedButton3,  ui->SpeedButton4,  ui->SpeedButton5,
             ui->SpeedButton6,  ui->SpeedButton7,  ui->SpeedButton8,  ui->SpeedButton9,  ui->SpeedButton10,
             ui->SpeedButton11, ui->SpeedButton12, ui->SpeedButton13, ui->SpeedButton14, ui->SpeedButton15,
-            ui->PopupButton1};
+            ui->SpeedButton16, ui->PopupButton1};
 }
+
+namespace {
+void SetFlat(QAbstractButton* b, bool flat) {
+    if (auto* tool = qobject_cast<QToolButton*>(b)) tool->setAutoRaise(flat);
+    if (auto* push = qobject_cast<QPushButton*>(b)) push->setFlat(flat);
+}
+}  // namespace
 
 void Tmain_form::SetPage(int index) {
     settingPage_ = true;
@@ -128,6 +146,7 @@ void Tmain_form::FormCreate() {
     UpdateOpenDB();
     SetPage(0);
     ReadIniFile();
+    VersionAuslesen();
 }
 
 void Tmain_form::CreateTable() {
@@ -152,6 +171,7 @@ void Tmain_form::SelectGroup(const QString& name) { ui->opendb->setCurrentIndex(
 QString Tmain_form::GroupName() const { return FromFileName(Table1.TableName()); }
 
 void Tmain_form::ReadIniFile() {
+    ReadLanguage();
     if (app_.settings.Read("Style") == "Flach") FlatButton();
     if (app_.settings.Read("Datum") == "Aus")
         NoDate();
@@ -162,6 +182,142 @@ void Tmain_form::ReadIniFile() {
     else
         ShowNormal();
 }
+
+void Tmain_form::ReadLanguage() {
+    const auto texts = app_.language.Load();
+    auto text = [&](const char16_t* key) { return Lang(texts, QString::fromUtf16(key)); };
+    // The page captions and the first labels are the add/edit window's too,
+    // where that window exists already.
+    Ui::Tadd_edit_form* edit = app_.windows.addEdit ? &app_.windows.addEdit->Form() : nullptr;
+    auto page = [&](QWidget* mainPage, QWidget* editPage, const char16_t* key) {
+        const QString t = text(key);
+        ui->adresse->setTabText(ui->adresse->indexOf(mainPage), t);
+        if (edit) edit->adresseeinfugen->setTabText(edit->adresseeinfugen->indexOf(editPage), t);
+    };
+    page(ui->Privat, edit ? edit->Privat : nullptr, u"tab_privat");
+    page(ui->Geschaftlich, edit ? edit->Geschaftlich : nullptr, u"tab_geschä");
+    page(ui->Personlich, edit ? edit->Personlich : nullptr, u"tab_persön");
+    page(ui->sonstiges, edit ? edit->sonstiges : nullptr, u"tab_sonsti");
+    auto label = [&](QLabel* mainLabel, QLabel* editLabel, const char16_t* key) {
+        const QString t = text(key);
+        mainLabel->setText(t);
+        if (editLabel) editLabel->setText(t);
+    };
+    label(ui->Privat_l0, edit ? edit->Privat_l0 : nullptr, u"pri_vorname");
+    label(ui->Privat_l1, edit ? edit->Privat_l1 : nullptr, u"pri_nachname");
+    label(ui->Privat_l2, nullptr, u"pri_spitzna");
+    label(ui->Privat_l3, nullptr, u"pri_anschri");
+    label(ui->Privat_l4, nullptr, u"pri_plz_ort");
+    label(ui->Privat_l5, nullptr, u"pri_land___");
+    label(ui->Privat_l6, nullptr, u"pri_bundesl");
+    label(ui->Privat_l7, nullptr, u"pri_telefon");
+    label(ui->Privat_l8, nullptr, u"pri_fax____");
+    label(ui->Privat_l9, nullptr, u"pri_mobilte");
+    label(ui->Privat_l10, nullptr, u"pri_email__");
+    label(ui->Privat_l11, nullptr, u"pri_website");
+    label(ui->Geschaftlich_l0, edit ? edit->Geschaftlich_l0 : nullptr, u"ges_firma");
+    label(ui->Geschaftlich_l1, nullptr, u"ges_abtei");
+    label(ui->Geschaftlich_l2, nullptr, u"ges_ansch");
+    label(ui->Geschaftlich_l3, nullptr, u"ges_plz_o");
+    label(ui->Geschaftlich_l4, nullptr, u"ges_land_");
+    label(ui->Geschaftlich_l5, nullptr, u"ges_bunde");
+    label(ui->Geschaftlich_l6, nullptr, u"ges_telef");
+    label(ui->Geschaftlich_l7, nullptr, u"ges_fax__");
+    label(ui->Geschaftlich_l8, nullptr, u"ges_mobil");
+    label(ui->Geschaftlich_l9, nullptr, u"ges_email");
+    label(ui->Geschaftlich_l10, nullptr, u"ges_websi");
+    label(ui->Personlich_l0, edit ? edit->Personlich_l0 : nullptr, u"per_ehepart");
+    label(ui->Personlich_l1, nullptr, u"per_kinder_");
+    label(ui->Personlich_l2, nullptr, u"per_geschle");
+    label(ui->Personlich_l3, nullptr, u"per_geburts");
+    label(ui->Personlich_l4, nullptr, u"per_hochzei");
+    ui->SpeedButton16->setText(text(u"per_alter__"));
+    ui->kommentar_label->setText(text(u"son_kommentar"));
+    ui->navigation->setTitle(text(u"men_navigat"));
+    ui->gruppen->setTitle(text(u"men_datenba"));
+    ui->gesamtLabel->setText(text(u"men_datensg"));
+    ui->aktuellLabel->setText(text(u"men_aktdasa"));
+    ui->gruppeLabel->setText(text(u"men_datöffn"));
+    ui->SpeedButton15->setText(text(u"men_brief__"));
+    ui->SpeedButton11->setText(text(u"men_suchen_"));
+    ui->PopupButton1->setText(text(u"men_optione"));
+    const QString mail = text(u"hin_emailauf");
+    ui->db10->setToolTip(mail);
+    ui->db21->setToolTip(mail);
+    const QString web = text(u"hin_websiauf");
+    ui->db11->setToolTip(web);
+    ui->db22->setToolTip(web);
+    const struct {
+        QAbstractButton* button;
+        const char16_t* key;
+    } hints[] = {
+        {ui->SpeedButton16, u"hin_alterber"}, {ui->SpeedButton12, u"hin_neuedban"}, {ui->SpeedButton13, u"hin_grumbene"},
+        {ui->SpeedButton14, u"hin_bestlösc"}, {ui->SpeedButton1, u"hin_erstdasa"},  {ui->SpeedButton2, u"hin_vorhdasa"},
+        {ui->SpeedButton3, u"hin_nächdasa"},  {ui->SpeedButton4, u"hin_letzdasa"},  {ui->SpeedButton5, u"hin_neudasa_"},
+        {ui->SpeedButton6, u"hin_beadasa_"},  {ui->SpeedButton7, u"hin_deldasa_"},  {ui->SpeedButton15, u"hin_briefkop"},
+        {ui->SpeedButton11, u"hin_suchen__"}, {ui->SpeedButton8, u"hin_drucken_"},  {ui->SpeedButton9, u"hin_informat"},
+        {ui->SpeedButton10, u"hin_beenden_"}, {ui->PopupButton1, u"hin_optionen"},
+    };
+    for (const auto& h : hints) h.button->setToolTip(text(h.key));
+    errNoRename_ = text(u"err_norename");
+    errNoDelete_ = text(u"err_nodelete");
+}
+
+void Tmain_form::VersionAuslesen() { versionText_ = QString::fromStdString(address::VersionText(address::ProgramFileVersion())); }
+
+address::DateFormat ShortDateFormat(const QLocale& locale) {
+    address::DateFormat format;
+    if (locale.language() == QLocale::C) return format;  // day.month.year
+    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype d = pattern.indexOf(QLatin1Char('d')), m = pattern.indexOf(QLatin1Char('M')),
+                    y = pattern.indexOf(QLatin1Char('y'));
+    if (d < 0 || m < 0 || y < 0) return format;
+    if (y < m && m < d)
+        format.order = address::DateFormat::YMD;
+    else if (m < d)
+        format.order = address::DateFormat::MDY;
+    else
+        format.order = address::DateFormat::DMY;
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted || c.isLetter() || c == QLatin1Char('\'')) continue;
+        if (c.unicode() < 0x80 && c != QLatin1Char(' ')) {
+            format.separator = static_cast<char>(c.unicode());
+            break;
+        }
+    }
+    return format;
+}
+
+QString Tmain_form::AlterBeiGeburtstag(const QString& birthDate) {
+    const auto texts = app_.language.Load();
+    address::AgeWords words;
+    words.alter = texts.Text("geb_alter");
+    words.jahre = texts.Text("geb_jahre");
+    words.und = texts.Text("geb_und__");
+    words.monat = texts.Text("geb_monat");
+    words.einig = texts.Text("geb_einig");
+    const QDate now = app_.today();
+    const address::Date today{now.year(), now.month(), now.day()};
+    const address::Date birth = address::ParseDate(birthDate.toStdString(), ShortDateFormat(app_.locale()), today);
+    if (today < birth) words.zukunft = ToAnsi(LangOr(texts, QStringLiteral("geb_zukunft"),
+                                                     QStringLiteral("das Geburtsdatum liegt in der Zukunft")));
+    return FromAnsi(address::AgeText(birth, today, words));
+}
+
+void Tmain_form::SpeedButton16Click() {
+    const QString birthDate = ui->gebdatum->text();
+    if (birthDate.isEmpty()) return;
+    ShowMessage(AlterBeiGeburtstag(birthDate));
+}
+
+void Tmain_form::SpeedButton9Click() {
+    app_.windows.about->Form().version->setText(versionText_);
+    RunModal(*app_.windows.about);
+}
+
+void Tmain_form::PopupButton1Click() { RunModal(*app_.windows.settings); }
 
 void Tmain_form::WriteLog(const QString& message) { app_.log.Write(ToAnsi(message)); }
 
@@ -176,28 +332,18 @@ void Tmain_form::ShowMessage(const QString& text) {
 }
 
 void Tmain_form::FlatButton() {
-    for (QToolButton* b : Buttons()) b->setAutoRaise(true);
+    for (QAbstractButton* b : Buttons()) SetFlat(b, true);
 }
 
 void Tmain_form::NormalButton() {
-    for (QToolButton* b : Buttons()) b->setAutoRaise(false);
+    for (QAbstractButton* b : Buttons()) SetFlat(b, false);
 }
 
-void Tmain_form::StyleTabs() {
-    ui->adresse->tabBar()->setStyleSheet(QString());
-    ui->adresse->setDocumentMode(false);
-}
+void Tmain_form::StyleTabs() { PagesAsTabs(ui->adresse); }
 
-void Tmain_form::StyleFlatButtons() {
-    // Page selectors drawn as flat buttons instead of tabs.
-    ui->adresse->setDocumentMode(true);
-    ui->adresse->tabBar()->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { border: 1px solid transparent; padding: 4px 12px; margin-right: 4px; }"
-        "QTabBar::tab:selected { border: 1px solid palette(mid); background: palette(button); }"
-        "QTabBar::tab:hover { border: 1px solid palette(mid); }"));
-}
+void Tmain_form::StyleFlatButtons() { PagesAsFlatButtons(ui->adresse); }
 
-void Tmain_form::ShowDate() { ui->datumlabel->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))); }
+void Tmain_form::ShowDate() { ui->datumlabel->setText(app_.today().toString(QStringLiteral("dd.MM.yyyy"))); }
 
 void Tmain_form::NoDate() { ui->datumlabel->setText(QString()); }
 
@@ -273,7 +419,7 @@ void Tmain_form::SpeedButton12Click() {
 
 void Tmain_form::SpeedButton13Click() {
     if (Table1.TableName() == "Default") {
-        ShowError(FromAnsi(app_.language.Text("err_norename")));
+        ShowError(errNoRename_);
         return;
     }
     app_.windows.renameTable->ClearName();
@@ -282,7 +428,7 @@ void Tmain_form::SpeedButton13Click() {
 
 void Tmain_form::SpeedButton14Click() {
     if (Table1.TableName() == "Default") {
-        ShowError(FromAnsi(app_.language.Text("err_nodelete")));
+        ShowError(errNoDelete_);
         return;
     }
     RunModal(*app_.windows.delDatabase);

@@ -6,15 +6,22 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/Age.h"
 #include "store/DataSource.h"
 #include "store/StoreTable.h"
 
 class AppContext;
+class QLocale;
 class QSystemTrayIcon;
+class QAbstractButton;
 class QToolButton;
 namespace Ui {
 class Tmain_form;
 }
+
+// Order and separator of the locale's short date format; day.month.year
+// with "." where the locale has none (C, POSIX).
+address::DateFormat ShortDateFormat(const QLocale& locale);
 
 class Tmain_form : public QWidget {
     Q_OBJECT
@@ -32,6 +39,11 @@ public:
     void UpdateData();
     void UpdateOpenDB();
     void ReadIniFile();
+    void ReadLanguage();
+    void VersionAuslesen();
+    // The age text for a birth date; raises for a text that is no date.
+    QString AlterBeiGeburtstag(const QString& birthDate);
+    const QString& VersionText() const { return versionText_; }
     void WriteLog(const QString& message);
     // The group list shows `name` selected (or nothing for an empty name).
     void SelectGroup(const QString& name);
@@ -60,6 +72,9 @@ public:
     void SpeedButton12Click();
     void SpeedButton13Click();
     void SpeedButton14Click();
+    void SpeedButton9Click();
+    void SpeedButton16Click();
+    void PopupButton1Click();
     void opendbChange(int index);
     void adresseChanging(int index);
     void BUFormButton1Click();
@@ -80,7 +95,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QList<QToolButton*> Buttons() const;
+    QList<QAbstractButton*> Buttons() const;
     void BindControls();
     void SetPage(int index);
 
@@ -88,6 +103,9 @@ private:
     std::unique_ptr<Ui::Tmain_form> ui;
     QSystemTrayIcon* phantom_ = nullptr;
     bool trayFallback_ = false;
+    QString versionText_;
+    // Kept from the language file at start for the refusals of "Default".
+    QString errNoRename_, errNoDelete_;
     bool settingPage_ = false;
     QPoint dragOffset_;
     bool dragging_ = false;

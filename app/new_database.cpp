@@ -4,6 +4,7 @@
 #include "main.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Language.h"
 #include "ui_new_database.h"
 
 Tnew_database_form::Tnew_database_form(AppContext& app, QWidget* parent)
@@ -14,9 +15,22 @@ Tnew_database_form::Tnew_database_form(AppContext& app, QWidget* parent)
     connect(ui->okButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OkClick(); }); });
     connect(ui->Edit1, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { OkClick(); }); });
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = ui->okButton;
+    cancelButton_ = ui->cancelButton;
+    ReadIniFile();
 }
 
 Tnew_database_form::~Tnew_database_form() = default;
+
+void Tnew_database_form::ReadIniFile() {
+    const auto texts = app_.language.Load();
+    ui->okButton->setText(Lang(texts, QStringLiteral("but_ok")));
+    ui->cancelButton->setText(Lang(texts, QStringLiteral("but_ab")));
+    ui->Label1->setText(Lang(texts, QStringLiteral("new_database_text")));
+    setWindowTitle(Lang(texts, QStringLiteral("new_database_capt")));
+    emptyNameText_ = Lang(texts, QStringLiteral("rename_table_leer"));
+    ApplyStoredStyle();
+}
 
 void Tnew_database_form::ClearName() { ui->Edit1->clear(); }
 

@@ -16,6 +16,7 @@ public:
     Ui::Tnew_database_form& Form() { return *ui; }
     void ClearName() override;
     void OkClick();
+    void ReadIniFile();
 
 private:
     std::unique_ptr<Ui::Tnew_database_form> ui;

@@ -5,6 +5,7 @@
 #include "main.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Language.h"
 #include "ui_rename_table.h"
 
 Trename_table_form::Trename_table_form(AppContext& app, QWidget* parent)
@@ -14,9 +15,22 @@ Trename_table_form::Trename_table_form(AppContext& app, QWidget* parent)
     connect(ui->okButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OkClick(); }); });
     connect(ui->Edit1, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { OkClick(); }); });
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = ui->okButton;
+    cancelButton_ = ui->cancelButton;
+    ReadIniFile();
 }
 
 Trename_table_form::~Trename_table_form() = default;
+
+void Trename_table_form::ReadIniFile() {
+    const auto texts = app_.language.Load();
+    ui->okButton->setText(Lang(texts, QStringLiteral("but_ok")));
+    ui->cancelButton->setText(Lang(texts, QStringLiteral("but_ab")));
+    ui->Label1->setText(Lang(texts, QStringLiteral("rename_table_text")));
+    setWindowTitle(Lang(texts, QStringLiteral("rename_table_capt")));
+    emptyNameText_ = Lang(texts, QStringLiteral("rename_table_leer"));
+    ApplyStoredStyle();
+}
 
 void Trename_table_form::ClearName() { ui->Edit1->clear(); }
 
@@ -28,7 +42,8 @@ void Trename_table_form::OkClick() {
     const QString old = main.GroupName();
     // Renaming onto another group would replace its files and destroy it.
     if (name != old && address::GroupExists(".", ToFileName(name))) {
-        main.ShowError(QStringLiteral("Eine Gruppe mit diesem Namen gibt es schon."));
+        main.ShowError(LangOr(app_.language.Load(), QString::fromLatin1(address::kGroupTakenKey),
+                              QString::fromUtf8(address::kGroupTakenText)));
         return;
     }
     main.WriteLog(QStringLiteral("Gruppe \"%1\" in \"%2\" umbenannt.").arg(old, name));

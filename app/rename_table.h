@@ -16,6 +16,7 @@ public:
     Ui::Trename_table_form& Form() { return *ui; }
     void ClearName() override;
     void OkClick();
+    void ReadIniFile();
 
 private:
     std::unique_ptr<Ui::Trename_table_form> ui;

@@ -5,6 +5,7 @@
 #include "main.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Language.h"
 #include "ui_search.h"
 
 Tsearch_form::Tsearch_form(AppContext& app, QWidget* parent)
@@ -14,6 +15,26 @@ Tsearch_form::Tsearch_form(AppContext& app, QWidget* parent)
     connect(ui->searchButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { SearchClick(); }); });
     connect(ui->suchen, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { SearchClick(); }); });
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    ReadIniFile3();
+}
+
+void Tsearch_form::ReadIniFile3() {
+    const auto texts = app_.language.Load();
+    setWindowTitle(Lang(texts, QStringLiteral("sea_uebersc")));
+    ui->searchButton->setText(Lang(texts, QStringLiteral("but_such")));
+    ui->cancelButton->setText(Lang(texts, QStringLiteral("but_ab")));
+    if (app_.settings.Read("Style") == "Flach") Flach();
+    if (app_.settings.Read("Style") == "Normal") Normal();
+}
+
+void Tsearch_form::Normal() {
+    ui->searchButton->setFlat(false);
+    ui->cancelButton->setFlat(false);
+}
+
+void Tsearch_form::Flach() {
+    ui->searchButton->setFlat(true);
+    ui->cancelButton->setFlat(true);
 }
 
 Tsearch_form::~Tsearch_form() = default;

@@ -16,6 +16,9 @@ public:
     ~Tsearch_form() override;
     Ui::Tsearch_form& Form() { return *ui; }
     void SearchClick();
+    void ReadIniFile3();
+    void Normal();
+    void Flach();
     // Locates the text field after field; true when one matched.
     bool SearchInDatabase(const QString& text);
 

@@ -36,6 +36,13 @@ std::string UnsafeGroupNameReason(const std::string& name) {
     return "";
 }
 
+std::string UnsafeGroupNameKey(const std::string& name) {
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return "err_name_slash";
+    if (name == "." || name == "..") return "err_name_ungue";
+    if (!name.empty() && name[0] == '.') return "err_name_punkt";
+    return "";
+}
+
 bool GroupExists(const std::string& folder, const std::string& name) {
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::path(folder.empty() ? "." : folder) / (name + ".dat"), ec);

@@ -16,6 +16,14 @@ std::vector<std::string> ListGroups(const std::string& folder);
 // list). An empty name is the caller's own check.
 std::string UnsafeGroupNameReason(const std::string& name);
 
+// The language-file key of that reason ("" when the name is safe); the
+// reason above is the text when the language file lacks the key.
+std::string UnsafeGroupNameKey(const std::string& name);
+
+// Language-file key of the message that a group of the new name exists.
+inline constexpr const char* kGroupTakenKey = "err_name_vorh";
+inline constexpr const char* kGroupTakenText = "Eine Gruppe mit diesem Namen gibt es schon.";
+
 // Whether a group of that name exists (its ".dat" file).
 bool GroupExists(const std::string& folder, const std::string& name);
 

@@ -4,9 +4,15 @@
 
 namespace address {
 
-std::string LanguageFile::Text(const std::string& key) const {
-    const std::string name = settings_.Read("Sprache");
-    return ProfileFile(settings_.Folder() + name).Read("Pellar_Beschriftung", key, "0");
+LanguageFile::Loading LanguageFile::Load() const {
+    return Loading(*this, settings_.Folder() + settings_.Read("Sprache"));
+}
+
+std::string LanguageFile::Loading::Text(const std::string& key) const { return TextOr(key, "0"); }
+
+std::string LanguageFile::Loading::TextOr(const std::string& key, const std::string& fallback) const {
+    if (owner_.observer) owner_.observer(key);
+    return ProfileFile(path_).Read("Pellar_Beschriftung", key, fallback);
 }
 
 }  // namespace address

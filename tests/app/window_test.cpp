@@ -336,6 +336,9 @@ private slots:
     }
 
     void linksPagesAndTheTray() {
+        // The page captions come from the language file.
+        QVERIFY(QFile::copy(QStringLiteral(MARBELT_LANG_DIR "/Deutsch.lng"), QStringLiteral("Deutsch.lng")));
+        std::ofstream("Dovrin.ini", std::ios::binary) << "[Dovrin]\r\nSprache=Deutsch.lng\r\n";
         Start();
         Log(true);
         Main().OpenMail(QString());
