@@ -6,9 +6,11 @@
 
 #include "AppContext.h"
 #include "core/PasswordFile.h"
+#include "ui/ViewStyle.h"
 
 PasswordDialog::PasswordDialog(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    FlatButtonsShowHover(this);
 }
 
 void PasswordDialog::showEvent(QShowEvent* event) {

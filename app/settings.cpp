@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QShowEvent>
+#include <QStyle>
 #include <algorithm>
 
 #include "AppContext.h"
@@ -21,6 +22,7 @@
 #include "ui/FolderChooser.h"
 #include "ui/Language.h"
 #include "ui/ModalHook.h"
+#include "ui/ViewStyle.h"
 #include "ui_settings.h"
 
 Tsettings_form::Tsettings_form(AppContext& app, QWidget* parent)
@@ -29,6 +31,8 @@ Tsettings_form::Tsettings_form(AppContext& app, QWidget* parent)
     // A tool window without caption-bar buttons.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     selDir_ = new FolderChooser(this);
+    FlatButtonsShowHover(this);
+    ui->SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     // A radio button runs its handler when it becomes ticked, a check box on
     // every change of its state: by a click or from code alike.

@@ -2,10 +2,20 @@
 
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWidget>
 
 void PagesAsTabs(QTabWidget* pages) {
     pages->tabBar()->setStyleSheet(QString());
     pages->setDocumentMode(false);
+}
+
+void FlatButtonsShowHover(QWidget* window) {
+    window->setStyleSheet(QStringLiteral(
+        "QPushButton[flat=\"true\"] { border: 1px solid transparent; border-radius: 3px; padding: 4px 14px;"
+        " min-width: 60px; }"
+        "QPushButton[flat=\"true\"]:hover { border-color: palette(mid); background: palette(light); }"
+        "QPushButton[flat=\"true\"]:pressed { background: palette(midlight); }"
+        "QPushButton[flat=\"true\"]:focus { border-color: palette(highlight); }"));
 }
 
 void PagesAsFlatButtons(QTabWidget* pages) {

@@ -5,3 +5,8 @@ class QTabWidget;
 
 void PagesAsTabs(QTabWidget* pages);
 void PagesAsFlatButtons(QTabWidget* pages);
+
+// Flat buttons of a window with a fixed look: borderless until the pointer
+// or the focus is on them, so that they still read as buttons.
+class QWidget;
+void FlatButtonsShowHover(QWidget* window);
