@@ -100,9 +100,10 @@ void ProfileFile::Write(const std::string& section, const std::string& key, cons
     std::ostringstream out;
     for (const auto& l : lines) out << l << "\r\n";
     std::ofstream file(path_, std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("Datei " + path_ + " kann nicht erstellt werden");
+    // The text the settings dialog shows when the settings file is read-only.
+    if (!file) throw std::runtime_error("nach " + path_ + " kann nicht geschrieben werden");
     file << out.str();
-    if (!file.flush()) throw std::runtime_error("Datei " + path_ + " kann nicht geschrieben werden");
+    if (!file.flush()) throw std::runtime_error("nach " + path_ + " kann nicht geschrieben werden");
 }
 
 }  // namespace address

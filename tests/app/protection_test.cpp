@@ -61,7 +61,9 @@ TEST(Encryption, KnownCipherTextsWithModulus255) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TEncryption::Encipher(c.plain, kKey, c.start), c.cipher) << c.plain;
-        if (!c.plain.empty()) EXPECT_EQ(TEncryption::Decipher(c.cipher, kKey), c.plain);
+        if (!c.plain.empty()) {
+            EXPECT_EQ(TEncryption::Decipher(c.cipher, kKey), c.plain);
+        }
     }
 }
 

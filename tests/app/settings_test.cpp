@@ -454,7 +454,7 @@ private slots:
         QFile::remove(QStringLiteral("Dovrin.ini"));
         QDir().mkdir(QStringLiteral("Dovrin.ini"));
         InSettings([&](Tsettings_form& s) { s.Form().ansicht_flach->click(); });
-        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(errors_, QStringList(QStringLiteral("nach %1/Dovrin.ini kann nicht geschrieben werden").arg(QDir::currentPath())));
         QVERIFY(MainRaised());  // the look is unchanged
         QVERIFY(S().ansicht_flach->isChecked());
     }
@@ -802,7 +802,7 @@ private slots:
     }
 
     void aDamagedPasswordLineIsAConversionError() {
-        for (const QByteArray line : {QByteArray("AB"), QByteArray("ABC"), QByteArray("ABCDZZ")}) {
+        for (const QByteArray& line : {QByteArray("AB"), QByteArray("ABC"), QByteArray("ABCDZZ")}) {
             QFile::remove(QStringLiteral("Dovrin.ini"));
             Ini("PW=Ein\r\n");
             WriteFile(QStringLiteral("marbelt.kpp"), line + "\r\n");
