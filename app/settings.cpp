@@ -66,10 +66,14 @@ void Tsettings_form::FormCreate() {
         // Filling the box is no change of the language.
         const QSignalBlocker block(ui->lang_box);
         ui->lang_box->clear();
+        // The language files of the working directory; and those next to the
+        // program, where "Sprache" looks for them, for a start from another
+        // folder (the two are the same folder in the usual start).
         QStringList names;
-        for (const QFileInfo& f : QDir(QDir::currentPath()).entryInfoList({QStringLiteral("*.lng")},
-                                                                      QDir::Files | QDir::Hidden | QDir::System))
-            if (!f.fileName().startsWith(QLatin1Char('.'))) names << f.fileName();
+        for (const QString& folder : {QDir::currentPath(), QString::fromStdString(app_.settings.Folder())})
+            for (const QFileInfo& f :
+                 QDir(folder).entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System))
+                if (!f.fileName().startsWith(QLatin1Char('.')) && !names.contains(f.fileName())) names << f.fileName();
         std::sort(names.begin(), names.end(),
                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         ui->lang_box->addItems(names);
@@ -203,7 +207,10 @@ void Tsettings_form::SpeedButton3Click() {
 void Tsettings_form::Backup() {
     if (!selDir_->Execute()) return;
     const std::string folder = ToFileName(selDir_->Directory());
-    const std::string programFolder = app_.settings.Folder();
+    // The groups are taken where they live, the working directory: in the
+    // usual start the program's folder, but not when the program is started
+    // from another folder, where the program's folder holds no groups.
+    const std::string groupFolder = "./";
     auto ask = [this](const std::string& name) {
         const QString question =
             LangOr(app_.language.Load(), QStringLiteral("bak_ersetzen"),
@@ -220,11 +227,11 @@ void Tsettings_form::Backup() {
         }
     };
     Tmain_form& main = *app_.windows.main;
-    if (address::CopyFilesToDir({programFolder + "*.dat"}, folder, ask) != 0) {
+    if (address::CopyFilesToDir({groupFolder + "*.dat"}, folder, ask) != 0) {
         main.ShowMessage(QStringLiteral("Backup konnte nicht durchgeführt werden."));
         return;
     }
-    if (address::CopyFilesToDir({programFolder + "*.idx"}, folder, ask) != 0)
+    if (address::CopyFilesToDir({groupFolder + "*.idx"}, folder, ask) != 0)
         main.ShowMessage(QStringLiteral("Backup konnte nicht durchgeführt werden."));
     else
         main.ShowMessage(QStringLiteral("Backup erfolgreich durchgeführt!"));

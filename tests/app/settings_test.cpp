@@ -163,9 +163,9 @@ private:
     Tsettings_form& Settings() { return *App().windows.settings; }
     Ui::Tsettings_form& S() { return Settings().Form(); }
 
-    void Start(std::function<void(AppContext&)> before = nullptr) {
+    void Start(std::function<void(AppContext&)> before = nullptr, const QString& programFolder = QString()) {
         program_.reset();
-        program_ = std::make_unique<Program>(QDir::currentPath().toStdString());
+        program_ = std::make_unique<Program>((programFolder.isEmpty() ? QDir::currentPath() : programFolder).toStdString());
         AppContext& app = program_->App();
         app.quit = [this] { ++quits_; };
         app.openUrl = [this](const QString& url) { opened_ << url; };
@@ -560,6 +560,38 @@ private slots:
         QVERIFY(!QFile::exists(target));
         QVERIFY(Main().Table1.Active());
         QVERIFY(errors_.isEmpty());
+    }
+
+    void startedFromAnotherFolder() {
+        // The settings and language files lie next to the program; the groups
+        // and the log in the working directory.
+        const QString program = QDir::currentPath() + QStringLiteral("/programm");
+        QDir().mkpath(program);
+        QVERIFY(QFile::copy(QStringLiteral(MARBELT_LANG_DIR "/English.lng"), program + QStringLiteral("/English.lng")));
+        WriteFile(program + QStringLiteral("/Dovrin.ini"), "[Dovrin]\r\nSprache=English.lng\r\nLog=An\r\n");
+        WriteFile(QStringLiteral("Eigene.lng"), "");
+        Start(nullptr, program);
+        QCOMPARE(M().SpeedButton11->text(), QStringLiteral("&Search"));
+        QStringList items;
+        for (int i = 0; i < S().lang_box->count(); ++i) items << S().lang_box->itemText(i);
+        QCOMPARE(items, QStringList({"Eigene.lng", "English.lng"}));
+        QVERIFY(!QFile::exists(QStringLiteral("Dovrin.ini")));
+        QVERIFY(ReadAll(program + QStringLiteral("/Dovrin.ini")).contains("Datum=An"));
+        // The backup takes the groups from the working directory.
+        const QString target = QDir::currentPath() + QStringLiteral("/Sicherung");
+        answer_ = [&](QDialog& d) {
+            if (auto* chooser = dynamic_cast<FolderChooser*>(&d)) {
+                chooser->selectFile(target);
+                chooser->accept();
+                return true;
+            }
+            return false;
+        };
+        InSettings([&](Tsettings_form& s) { s.Form().SpeedButton3->click(); });
+        QCOMPARE(results_, QStringList(QStringLiteral("Backup erfolgreich durchgeführt!")));
+        QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), QStringList({"Default.dat", "Default.idx"}));
+        InSettings([&](Tsettings_form& s) { s.Form().sonstiges_mini->click(); });
+        QCOMPARE(LogMessages(), QStringList(QStringLiteral("Minimierung wurde aktiviert")));
     }
 
     // ------------------------------------------------------------ language files
