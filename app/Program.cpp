@@ -60,7 +60,6 @@ void Program::CreateWindows() {
     app_.windows.outMessage = outMessage_.get();
     settings_ = std::make_unique<Tsettings_form>(app_, owner);
     app_.windows.settings = settings_.get();
-    Guarded(nullptr, [this] { settings_->FormCreate(); });
     renameTable_ = std::make_unique<Trename_table_form>(app_, owner);
     app_.windows.renameTable = renameTable_.get();
     // The print window follows here.

@@ -57,6 +57,8 @@ Tsettings_form::Tsettings_form(AppContext& app, QWidget* parent)
     onClick(ui->SpeedButton3, &Tsettings_form::SpeedButton3Click);
     onClick(ui->cancelbutton, &Tsettings_form::cancelbuttonClick);
     connect(ui->lang_box, &QComboBox::editTextChanged, this, [this] { Guarded(this, [this] { lang_boxChange(); }); });
+    // An error of the loading is shown; start-up goes on.
+    Guarded(nullptr, [this] { FormCreate(); });
 }
 
 Tsettings_form::~Tsettings_form() = default;
