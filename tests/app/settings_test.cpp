@@ -765,6 +765,30 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]+$")).match(QString::fromLatin1(line)).hasMatch());
         QCOMPARE(TEncryption::Decipher(line.toStdString(), address::kPasswordKey), std::string("Geh\xEBim"));
         QCOMPARE(Setting("PW"), QStringLiteral("Ein"));
+
+        // The same password set twice (through the change window now): two
+        // lines of 8 digits that differ, both deciphering to it.
+        int start = 40;
+        App().windows.changePassword->en.StartValue = [&] { return start++; };
+        QStringList lines;
+        for (int i = 0; i < 2; ++i) {
+            answer_ = [&](QDialog& d) {
+                if (auto* c = dynamic_cast<Tchange_password_form*>(&d)) {
+                    c->Form().altpwd->setText(i == 0 ? QStringLiteral("Gehëim") : QStringLiteral("abc"));
+                    c->Form().neupwd->setText(QStringLiteral("abc"));
+                    c->Form().uebernehmen->click();
+                    CHECK(!c->isVisible());
+                    return true;
+                }
+                return false;
+            };
+            InSettings([&](Tsettings_form& s) { s.Form().SpeedButton1->click(); });
+            lines << QString::fromStdString(address::ReadPasswordLine());
+        }
+        QCOMPARE(lines[0].size(), 8);
+        QCOMPARE(lines[1].size(), 8);
+        QVERIFY(lines[0] != lines[1]);
+        for (const QString& l : lines) QCOMPARE(TEncryption::Decipher(l.toStdString(), address::kPasswordKey), std::string("abc"));
         QVERIFY(errors_.isEmpty());
     }
 
