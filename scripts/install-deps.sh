@@ -7,7 +7,7 @@ PACKAGES="build-essential cmake ninja-build ccache pkg-config
   liblzo2-dev zlib1g-dev libcrypto++-dev libicu-dev
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  qt6-base-dev fonts-liberation"
+  qt6-base-dev qt6-translations-l10n fonts-liberation"
 # Skip the package lists when everything is there already.
 missing=""
 for p in $PACKAGES; do
