@@ -48,18 +48,21 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
         }
         table.Close();
         t.insert = watch.Seconds();
+        ReportStep("engine", n, 0, t.insert);
     }
     {
         Stopwatch watch;
         table.Open();
         check.countAfterReopen = table.RecordCount();
         t.reopen = watch.Seconds();
+        ReportStep("engine", n, 1, t.reopen);
     }
     {
         const std::vector<SearchCase> searches = MakeSearches(n);
         Stopwatch watch;
         for (const SearchCase& s : searches) check.searchHits.push_back(SearchAddressBook(table, s.text));
         t.locate = watch.Seconds();
+        ReportStep("engine", n, 2, t.locate);
     }
     {
         Stopwatch watch;
@@ -71,6 +74,7 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
             ++check.walked;
         }
         t.walk = watch.Seconds();
+        ReportStep("engine", n, 3, t.walk);
     }
     {
         Stopwatch watch;
@@ -79,6 +83,7 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
         check.countAfterDelete = table.RecordCount();
         table.Close();
         t.deleteAll = watch.Seconds();
+        ReportStep("engine", n, 4, t.deleteAll);
     }
     table.DeleteTable();
     return t;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 namespace bench {
 namespace {
@@ -52,6 +53,18 @@ std::vector<SearchCase> MakeSearches(int64_t n) {
     s.push_back({"0049", false});
     s.push_back({"zz-not-there", false});
     return s;
+}
+
+namespace {
+bool progress = false;
+}
+
+void SetProgress(bool on) { progress = on; }
+
+void ReportStep(const char* store, int64_t n, int step, double seconds) {
+    if (!progress) return;
+    std::fprintf(stderr, "# %s %s %lld: %.3f s\n", store, kStepNames[step], static_cast<long long>(n), seconds);
+    std::fflush(stderr);
 }
 
 double StepValue(const StepTimes& t, int step) {

@@ -45,6 +45,11 @@ struct StepTimes {
 inline const char* const kStepNames[] = {"insert", "reopen", "locate", "walk", "delete-all"};
 double StepValue(const StepTimes& t, int step);
 
+// With --progress, each step's time goes to stderr as soon as it is known,
+// so that a long run shows where it is.
+void SetProgress(bool on);
+void ReportStep(const char* store, int64_t n, int step, double seconds);
+
 // What a run saw, checked after each run so that a store that quietly does
 // less work than the other is caught.
 struct RunCheck {

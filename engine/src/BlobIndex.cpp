@@ -92,7 +92,7 @@ std::vector<uint8_t> BlobIndex::EncodeImage() const {
     return out;
 }
 
-BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::string& path) {
+BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::string& path, int32_t fieldsPerRow) {
     if (size < kFileHeaderSize) Damaged(path);
     BlobIndex index;
     index.blockSize = LoadLE<int32_t>(data);
@@ -103,10 +103,14 @@ BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::st
     // Rows without BLOB fields would take no bytes, so their count would not
     // be bounded by the image: a table with BLOB fields has at least one.
     if (index.fieldsPerRow == 0 && rowCount > 0) Damaged(path);
+    // The table says how many BLOB fields a row has; nothing is allocated
+    // from a count that disagrees with it.
+    if (fieldsPerRow >= 0 && index.fieldsPerRow != fieldsPerRow) Damaged(path);
     const size_t headers = static_cast<size_t>(rowCount) * static_cast<size_t>(index.fieldsPerRow);
     if (headers > (size - kFileHeaderSize) / kBlobHeaderSize) Damaged(path);
     if (static_cast<size_t>(freeCount) > size / 8) Damaged(path);
-    index.rows.assign(static_cast<size_t>(rowCount), std::vector<BLOBHeaderType>(static_cast<size_t>(index.fieldsPerRow)));
+    if (rowCount > 0)
+        index.rows.assign(static_cast<size_t>(rowCount), std::vector<BLOBHeaderType>(static_cast<size_t>(index.fieldsPerRow)));
     size_t listEnd = kFileHeaderSize + headers * kBlobHeaderSize;
     size_t h = 0;
     for (auto& row : index.rows) {
@@ -143,10 +147,10 @@ BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::st
     return index;
 }
 
-BlobIndex BlobIndex::Load(const std::string& path, double fileVersion) {
+BlobIndex BlobIndex::Load(const std::string& path, double fileVersion, int32_t fieldsPerRow) {
     const std::string file = TableFile::ReadAll(path);
     const auto* data = reinterpret_cast<const uint8_t*>(file.data());
-    if (fileVersion < 1.249) return DecodeImage(data, file.size(), path);
+    if (fileVersion < 1.249) return DecodeImage(data, file.size(), path, fieldsPerRow);
     if (file.size() < 4) Damaged(path);
     const int32_t length = LoadLE<int32_t>(data);
     // LZO and zlib expand at most a few hundred times; a larger length is
@@ -163,7 +167,7 @@ BlobIndex BlobIndex::Load(const std::string& path, double fileVersion) {
     } catch (const Exception&) {
         Damaged(path);
     }
-    return DecodeImage(image.data(), image.size(), path);
+    return DecodeImage(image.data(), image.size(), path, fieldsPerRow);
 }
 
 void BlobIndex::Save(const std::string& path) const {

@@ -29,11 +29,13 @@ public:
 
     // The image as the file holds it (before compression).
     std::vector<uint8_t> EncodeImage() const;
-    // Parses an image; raises on any inconsistency.
-    static BlobIndex DecodeImage(const uint8_t* data, size_t size, const std::string& path);
+    // Parses an image; raises on any inconsistency, also when the image does
+    // not hold `fieldsPerRow` BLOB fields per row (-1: any number).
+    static BlobIndex DecodeImage(const uint8_t* data, size_t size, const std::string& path, int32_t fieldsPerRow = -1);
 
-    // Reads stem.bif as the file version stores it.
-    static BlobIndex Load(const std::string& path, double fileVersion);
+    // Reads stem.bif as the file version stores it, for a table with
+    // `fieldsPerRow` BLOB fields.
+    static BlobIndex Load(const std::string& path, double fileVersion, int32_t fieldsPerRow = -1);
     // Writes stem.bif in the current form (length + LZO1X-1 stream).
     void Save(const std::string& path) const;
 

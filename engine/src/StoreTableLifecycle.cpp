@@ -301,7 +301,7 @@ void TStoreTable::OpenTable() {
                             version + "; converting it is not available in this version.");
         }
         if (store_->Layout().blobFieldCount > 0) {
-            auto blobs = std::make_unique<BlobIndex>(BlobIndex::Load(stem + ".bif", header.version));
+            auto blobs = std::make_unique<BlobIndex>(BlobIndex::Load(stem + ".bif", header.version, store_->Layout().blobFieldCount));
             if (blobs->fieldsPerRow != store_->Layout().blobFieldCount ||
                 blobs->rows.size() < static_cast<size_t>(store_->RecordCount()) ||
                 blobs->rows.size() > static_cast<size_t>(store_->RecordCount()) + 1)
