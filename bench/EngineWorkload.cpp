@@ -77,13 +77,24 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
         ReportStep("engine", n, 3, t.walk);
     }
     {
+        // Whole values, as SQL's "=" compares them.
+        Stopwatch watch;
+        table.SetFilter(kEngineFilter);
+        table.SetFilterOptions(store::foNoPartialCompare);
+        table.SetFiltered(true);
+        check.filtered = table.RecordCount();
+        t.filter = watch.Seconds();
+        ReportStep("engine", n, 4, t.filter);
+        table.SetFiltered(false);
+    }
+    {
         Stopwatch watch;
         table.First();
         while (!table.IsEmpty()) table.Delete();
         check.countAfterDelete = table.RecordCount();
         table.Close();
         t.deleteAll = watch.Seconds();
-        ReportStep("engine", n, 4, t.deleteAll);
+        ReportStep("engine", n, 5, t.deleteAll);
     }
     table.DeleteTable();
     return t;

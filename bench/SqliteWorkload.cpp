@@ -228,6 +228,14 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
         ReportStep("sqlite", n, 3, t.walk);
         }
         {
+            Stopwatch watch;
+            Statement count(db, std::string("SELECT count(*) FROM addresses WHERE ") + kSqlFilter);
+            count.Step();
+            check.filtered = sqlite3_column_int64(count.Get(), 0);
+            t.filter = watch.Seconds();
+            ReportStep("sqlite", n, 4, t.filter);
+        }
+        {
             // One statement per record, always the first by ID, as the
             // address book deletes through its cursor.
             Stopwatch watch;
@@ -249,7 +257,7 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
             Check(sqlite3_close(db), nullptr, "close");
             db = nullptr;
             t.deleteAll = watch.Seconds();
-        ReportStep("sqlite", n, 4, t.deleteAll);
+        ReportStep("sqlite", n, 5, t.deleteAll);
         }
     } catch (...) {
         if (db) sqlite3_close_v2(db);

@@ -73,6 +73,7 @@ double StepValue(const StepTimes& t, int step) {
         case 1: return t.reopen;
         case 2: return t.locate;
         case 3: return t.walk;
+        case 4: return t.filter;
         default: return t.deleteAll;
     }
 }

@@ -38,11 +38,17 @@ struct StepTimes {
     double reopen = 0;     // open and read the record count
     double locate = 0;     // all searches of MakeSearches, in total
     double walk = 0;       // first to last, reading one field per record
+    double filter = 0;     // the records of a two-condition filter ("and", "like"), counted
     double deleteAll = 0;  // delete from the first record until empty, close
 };
 
 // The step names, in output order.
-inline const char* const kStepNames[] = {"insert", "reopen", "locate", "walk", "delete-all"};
+inline const char* const kStepNames[] = {"insert", "reopen", "locate", "walk", "filter", "delete-all"};
+inline constexpr int kStepCount = 6;
+
+// The filter of the filter step, in the engine's language and as SQL.
+inline constexpr const char* kEngineFilter = "port = 'Berlin' and pnachname like 'Sch%'";
+inline constexpr const char* kSqlFilter = "port = 'Berlin' AND pnachname LIKE 'Sch%'";
 double StepValue(const StepTimes& t, int step);
 
 // With --progress, each step's time goes to stderr as soon as it is known,
@@ -58,6 +64,7 @@ struct RunCheck {
     int64_t countAfterDelete = -1;
     std::vector<bool> searchHits;  // per search case
     uint64_t walkChecksum = 0;     // sum of the lengths of the read field
+    int64_t filtered = -1;         // records the filter admits
 };
 
 }  // namespace bench

@@ -98,6 +98,9 @@ SizeResult RunSize(const Options& o, int64_t n) {
     if (o.runSqlite) problems += Verify("sqlite", n, r.sqliteCheck);
     if (o.runEngine && o.runSqlite && r.engineCheck.walkChecksum != r.sqliteCheck.walkChecksum)
         problems += "the walks read different texts\n";
+    if (o.runEngine && o.runSqlite && r.engineCheck.filtered != r.sqliteCheck.filtered)
+        problems += "the filters admit " + std::to_string(r.engineCheck.filtered) + " and " +
+                    std::to_string(r.sqliteCheck.filtered) + " records\n";
     if (!problems.empty()) {
         std::fprintf(stderr, "address_bench: N=%lld: the stores disagree with the workload:\n%s",
                      static_cast<long long>(n), problems.c_str());
@@ -111,7 +114,7 @@ int RunPlain(const Options& o) {
                  bench::SqliteSearchName(o.search), bench::MakeSearches(1000).size());
     for (int64_t n : o.sizes) {
         const SizeResult r = RunSize(o, n);
-        for (int step = 0; step < 5; ++step) {
+        for (int step = 0; step < bench::kStepCount; ++step) {
             const double e = o.runEngine ? bench::StepValue(r.engine, step) : NAN;
             const double s = o.runSqlite ? bench::StepValue(r.sqlite, step) : NAN;
             std::printf("%s %lld %.6f %.6f %.3f\n", bench::kStepNames[step], static_cast<long long>(n), e, s,
@@ -141,7 +144,7 @@ int RunBenchmarkMode(const Options& o, int argc, char** argv) {
                         break;
                     }
                     double total = 0;
-                    for (int step = 0; step < 5; ++step) {
+                    for (int step = 0; step < bench::kStepCount; ++step) {
                         state.counters[bench::kStepNames[step]] = bench::StepValue(t, step);
                         total += bench::StepValue(t, step);
                     }
