@@ -4,7 +4,27 @@
 #include "core/GroupFiles.h"
 #include "main.h"
 #include "ui/AnsiText.h"
+#include "ui/ErrorGuard.h"
 #include "ui/Language.h"
+
+void GroupNameDialog::SetUp(QPushButton* ok, QPushButton* cancel, QLineEdit* name) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(ok, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OkClick(); }); });
+    connect(name, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { OkClick(); }); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = ok;
+    cancelButton_ = cancel;
+}
+
+void GroupNameDialog::LoadTexts(QLabel* label, const QString& textKey, const QString& captionKey) {
+    const auto texts = app_.language.Load();
+    okButton_->setText(Lang(texts, QStringLiteral("but_ok")));
+    cancelButton_->setText(Lang(texts, QStringLiteral("but_ab")));
+    label->setText(Lang(texts, textKey));
+    setWindowTitle(Lang(texts, captionKey));
+    emptyNameText_ = Lang(texts, QStringLiteral("rename_table_leer"));
+    ApplyStoredStyle();
+}
 
 bool GroupNameDialog::CheckName(const QString& name) {
     Tmain_form& main = *app_.windows.main;

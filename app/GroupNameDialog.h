@@ -3,6 +3,7 @@
 // empty, Enter as "&OK", the checks every group name must pass, the view
 // style of their two buttons, and the kept text for an empty name.
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,6 +14,7 @@ class GroupNameDialog : public QDialog {
 public:
     GroupNameDialog(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {}
     virtual void ClearName() = 0;
+    virtual void OkClick() = 0;
     void Normal();
     void Flach();
     // The language text read at start for an empty name.
@@ -24,6 +26,12 @@ protected:
     bool CheckName(const QString& name);
     // Applies the stored view style, as each window's loading ends.
     void ApplyStoredStyle();
+    // The window's look and wiring: a tool window left only through its
+    // buttons, "&OK" and Enter in the name field run OkClick.
+    void SetUp(QPushButton* ok, QPushButton* cancel, QLineEdit* name);
+    // The window's language texts (the label and caption keys given), then
+    // its view style.
+    void LoadTexts(QLabel* label, const QString& textKey, const QString& captionKey);
     AppContext& app_;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

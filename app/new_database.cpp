@@ -10,26 +10,15 @@
 Tnew_database_form::Tnew_database_form(AppContext& app, QWidget* parent)
     : GroupNameDialog(app, parent), ui(std::make_unique<Ui::Tnew_database_form>()) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     ui->Edit1->setText(QStringLiteral("Default1"));
-    connect(ui->okButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OkClick(); }); });
-    connect(ui->Edit1, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { OkClick(); }); });
-    connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    okButton_ = ui->okButton;
-    cancelButton_ = ui->cancelButton;
+    SetUp(ui->okButton, ui->cancelButton, ui->Edit1);
     ReadIniFile();
 }
 
 Tnew_database_form::~Tnew_database_form() = default;
 
 void Tnew_database_form::ReadIniFile() {
-    const auto texts = app_.language.Load();
-    ui->okButton->setText(Lang(texts, QStringLiteral("but_ok")));
-    ui->cancelButton->setText(Lang(texts, QStringLiteral("but_ab")));
-    ui->Label1->setText(Lang(texts, QStringLiteral("new_database_text")));
-    setWindowTitle(Lang(texts, QStringLiteral("new_database_capt")));
-    emptyNameText_ = Lang(texts, QStringLiteral("rename_table_leer"));
-    ApplyStoredStyle();
+    LoadTexts(ui->Label1, QStringLiteral("new_database_text"), QStringLiteral("new_database_capt"));
 }
 
 void Tnew_database_form::ClearName() { ui->Edit1->clear(); }

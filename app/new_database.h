@@ -15,7 +15,7 @@ public:
     ~Tnew_database_form() override;
     Ui::Tnew_database_form& Form() { return *ui; }
     void ClearName() override;
-    void OkClick();
+    void OkClick() override;
     void ReadIniFile();
 
 private:

@@ -11,25 +11,14 @@
 Trename_table_form::Trename_table_form(AppContext& app, QWidget* parent)
     : GroupNameDialog(app, parent), ui(std::make_unique<Ui::Trename_table_form>()) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    connect(ui->okButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OkClick(); }); });
-    connect(ui->Edit1, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { OkClick(); }); });
-    connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    okButton_ = ui->okButton;
-    cancelButton_ = ui->cancelButton;
+    SetUp(ui->okButton, ui->cancelButton, ui->Edit1);
     ReadIniFile();
 }
 
 Trename_table_form::~Trename_table_form() = default;
 
 void Trename_table_form::ReadIniFile() {
-    const auto texts = app_.language.Load();
-    ui->okButton->setText(Lang(texts, QStringLiteral("but_ok")));
-    ui->cancelButton->setText(Lang(texts, QStringLiteral("but_ab")));
-    ui->Label1->setText(Lang(texts, QStringLiteral("rename_table_text")));
-    setWindowTitle(Lang(texts, QStringLiteral("rename_table_capt")));
-    emptyNameText_ = Lang(texts, QStringLiteral("rename_table_leer"));
-    ApplyStoredStyle();
+    LoadTexts(ui->Label1, QStringLiteral("rename_table_text"), QStringLiteral("rename_table_capt"));
 }
 
 void Trename_table_form::ClearName() { ui->Edit1->clear(); }

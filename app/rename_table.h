@@ -15,7 +15,7 @@ public:
     ~Trename_table_form() override;
     Ui::Trename_table_form& Form() { return *ui; }
     void ClearName() override;
-    void OkClick();
+    void OkClick() override;
     void ReadIniFile();
 
 private:

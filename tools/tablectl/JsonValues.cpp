@@ -18,62 +18,6 @@ using store::TFieldType;
 constexpr int kDayZeroFromUnixEpoch = -25569;
 constexpr double kMSecsPerDay = 86400000.0;
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Wide-string fields hold UTF-16, which can carry every character; going
-// through Windows-1252 would lose what it lacks.
-std::string Utf16ToUtf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;  // an unpaired surrogate
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
-}
-
-// JSON texts are valid UTF-8: the parser refuses anything else.
-std::u16string Utf8ToUtf16(const std::string& text) {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (size_t k = 1; k < len && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += len;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
 // The engine's date value: whole days since day zero, and the time of day as
 // the fraction, counted away from day zero also for earlier dates.
 std::string DateTimeText(double dateTime, TFieldType type) {
@@ -170,7 +114,7 @@ Json FieldToJson(const store::TField& field) {
     if (field.IsNull()) return nullptr;
     const TFieldType type = field.DataType();
     if (type == TFieldType::ftString) return store::Cp1252ToUtf8(field.AsString());
-    if (type == TFieldType::ftWideString) return Utf16ToUtf8(field.AsWideString());
+    if (type == TFieldType::ftWideString) return store::Utf16ToUtf8(field.AsWideString());
     if (type == TFieldType::ftBoolean) return field.AsBoolean();
     if (IsIntegerType(type)) return field.AsInteger();
     if (IsFloatType(type)) return field.AsFloat();
@@ -181,7 +125,7 @@ Json FieldToJson(const store::TField& field) {
 
 Json VariantToJson(const store::TVariant& value, TFieldType type) {
     if (value.IsNull() || value.IsEmpty()) return nullptr;
-    if (value.VarType() == store::TVariant::varOleStr) return Utf16ToUtf8(value.AsWideString());
+    if (value.VarType() == store::TVariant::varOleStr) return store::Utf16ToUtf8(value.AsWideString());
     if (value.VarType() == store::TVariant::varString) return store::Cp1252ToUtf8(value.AsString());
     if (type == TFieldType::ftBoolean || value.VarType() == store::TVariant::varBoolean) return value.AsBoolean();
     if (IsIntegerType(type)) return value.AsInteger();
@@ -206,7 +150,7 @@ void SetFieldFromJson(store::TField& field, const Json& value) {
             return;
         case Json::value_t::string: {
             const auto& text = value.get_ref<const std::string&>();
-            if (type == TFieldType::ftWideString) field.SetAsWideString(Utf8ToUtf16(text));
+            if (type == TFieldType::ftWideString) field.SetAsWideString(store::Utf8ToUtf16(text));
             else field.SetAsString(EngineText(type, text));
             return;
         }

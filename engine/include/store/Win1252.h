@@ -17,5 +17,8 @@ std::string Cp1252ToUtf8(const std::string& text);
 // Windows-1252 to and from 16-bit text.
 std::u16string Cp1252ToUtf16(const std::string& text);
 std::string Utf16ToCp1252(const std::u16string& text);
+// UTF-16 and UTF-8, for wide-string fields, which can hold every character.
+std::string Utf16ToUtf8(const std::u16string& text);
+std::u16string Utf8ToUtf16(const std::string& text);
 
 }  // namespace store
