@@ -3,8 +3,16 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "ui/ErrorGuard.h"
+
 MessageWindow::MessageWindow(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+}
+
+void MessageWindow::SetUpConfirmation(QPushButton* yes, QPushButton* no, std::function<void()> confirm) {
+    for (QPushButton* b : {yes, no}) b->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 4px 14px; }"));
+    connect(yes, &QPushButton::clicked, this, [this, confirm] { Guarded(this, confirm); });
+    connect(no, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void MessageWindow::paintEvent(QPaintEvent*) {

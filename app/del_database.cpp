@@ -13,10 +13,7 @@ Tdel_database_form::Tdel_database_form(AppContext& app, QWidget* parent)
     : MessageWindow(parent), app_(app), ui(std::make_unique<Ui::Tdel_database_form>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    for (QPushButton* b : {ui->deleteButton, ui->cancelButton})
-        b->setStyleSheet(QStringLiteral("QPushButton { color: white; padding: 4px 14px; }"));
-    connect(ui->deleteButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { DeleteClick(); }); });
-    connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    SetUpConfirmation(ui->deleteButton, ui->cancelButton, [this] { DeleteClick(); });
     FormCreate();
 }
 
