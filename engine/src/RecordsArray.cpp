@@ -40,6 +40,11 @@ void TstRecordsArray::Resize(int32_t capacity) {
         p = ::mremap(data_, mappedBytes_, bytes, MREMAP_MAYMOVE);
     }
     if (p == MAP_FAILED) throw Exception("Error in TstRecordsArray - not enough memory for " + std::to_string(capacity) + " records.");
+    // Pages beyond a shrunk mapping are gone; a new mapping starts clean.
+    if (!data_ || bytes < mappedBytes_) {
+        const int32_t kept = data_ ? static_cast<int32_t>(bytes / static_cast<size_t>(itemSize_)) : 0;
+        if (dirty_ > kept) dirty_ = kept;
+    }
     // Large pages make the first touch of a big table's images cheap.
     if (p && bytes >= (size_t{2} << 20)) ::madvise(p, bytes, MADV_HUGEPAGE);
     data_ = static_cast<uint8_t*>(p);
@@ -60,7 +65,12 @@ void TstRecordsArray::Reserve(int32_t count) {
 void TstRecordsArray::SetCount(int32_t count) {
     if (count > capacity_) Resize(count);  // a load takes its whole size at once
     if (count > count_) {
-        std::memset(Item(count_), 0, static_cast<size_t>(count - count_) * static_cast<size_t>(itemSize_));
+        // Only memory written before (kept by Reset) needs clearing; fresh
+        // pages are zero already.
+        const int32_t dirtyEnd = count < dirty_ ? count : dirty_;
+        if (dirtyEnd > count_)
+            std::memset(Item(count_), 0, static_cast<size_t>(dirtyEnd - count_) * static_cast<size_t>(itemSize_));
+        if (count > dirty_) dirty_ = count;
     } else if (count < count_) {
         std::memset(Item(count), 0, static_cast<size_t>(count_ - count) * static_cast<size_t>(itemSize_));
     }
@@ -71,6 +81,7 @@ void TstRecordsArray::Append(const uint8_t* image) {
     Reserve(count_ + 1);
     std::memcpy(Item(count_), image, static_cast<size_t>(itemSize_));
     ++count_;
+    if (count_ > dirty_) dirty_ = count_;
 }
 
 void TstRecordsArray::Delete(int32_t n) {
@@ -92,6 +103,7 @@ void TstRecordsArray::Clear() {
     if (data_) ::munmap(data_, mappedBytes_);
     data_ = nullptr;
     mappedBytes_ = 0;
+    dirty_ = 0;
     count_ = 0;
     capacity_ = 0;
     step_ = 200;

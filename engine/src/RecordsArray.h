@@ -44,6 +44,7 @@ private:
     int32_t step_ = 200;
     uint8_t* data_ = nullptr;
     size_t mappedBytes_ = 0;
+    int32_t dirty_ = 0;  // items ever written since the mapping was made; beyond, pages are still zero
 };
 
 }  // namespace store
