@@ -9,6 +9,7 @@
 #include "TableFile.h"
 #include "TableStore.h"
 #include "store/Errors.h"
+#include "store/Win1252.h"
 
 namespace store {
 
@@ -16,9 +17,8 @@ IndexList::IndexList(TableStore& store, std::shared_ptr<TTickCounter> clock)
     : store_(store), comparator_(store.Fields(), store.Layout()), clock_(std::move(clock)) {}
 
 int IndexList::Find(const std::string& name) const {
-    for (size_t i = 0; i < indexes_.size(); ++i)
-        if (SameName(indexes_[i].header.name, name)) return static_cast<int>(i);
-    return -1;
+    const auto it = byName_.find(UpperCase1252(name));
+    return it == byName_.end() ? -1 : it->second;
 }
 
 // A full sort orders records with equal keys by physRecNo: starting from the
@@ -53,6 +53,7 @@ void IndexList::Add(IndexHeaderType header) {
     Index index;
     index.header = std::move(header);
     Sort(index);
+    byName_.emplace(UpperCase1252(index.header.name), static_cast<int>(indexes_.size()));
     indexes_.push_back(std::move(index));
 }
 
@@ -214,6 +215,7 @@ namespace {
 
 void IndexList::Load(const std::string& path, int32_t changeStamp) {
     indexes_.clear();
+    byName_.clear();
     const std::string data = TableFile::ReadAll(path);
     const auto* base = reinterpret_cast<const uint8_t*>(data.data());
     const size_t size = data.size();
@@ -272,6 +274,8 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
         }
         Index index;
         index.header = std::move(h);
+        // The first of equal names wins, as a walk of the list would find.
+        byName_.emplace(UpperCase1252(index.header.name), static_cast<int>(indexes_.size()));
         indexes_.push_back(std::move(index));
     }
     const int32_t n = store_.RecordCount();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "IndexOrder.h"
@@ -37,7 +38,10 @@ public:
     void Add(IndexHeaderType header);
     void SortAll();
     void SortIfNeeded(int i);
-    void Clear() { indexes_.clear(); }
+    void Clear() {
+        indexes_.clear();
+        byName_.clear();
+    }
 
     // The halving search of a key over index i's order.
     int32_t Search(int i, const uint8_t* key, const CompareSwitches& switches = {});
@@ -80,6 +84,8 @@ private:
     RecordComparator comparator_;
     std::shared_ptr<TTickCounter> clock_;
     std::vector<Index> indexes_;
+    // Upper-cased index name -> number: a search names its field's index.
+    std::unordered_map<std::string, int> byName_;
     double fileVersion_ = 2.0;
     uint64_t previousChange_ = 0;
     bool hadChange_ = false;
