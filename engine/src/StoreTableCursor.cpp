@@ -141,8 +141,6 @@ TGetResult TStoreTable::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCh
     }
 }
 
-int TStoreTable::FieldNoOfTableField(const TField& field) const { return field.FieldNo(); }
-
 bool TStoreTable::GetFieldData(const TField& field, void* out) {
     TRecordBuffer buffer = StateBuffer();
     if (!TableOpen() || !buffer) return false;

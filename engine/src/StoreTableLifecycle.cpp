@@ -66,10 +66,6 @@ void TStoreTable::SetEncrypted(bool value) {
 
 bool TStoreTable::TableOpen() const { return store_ && store_->IsOpen(); }
 
-void TStoreTable::RequireStore(const char* message) const {
-    if (!TableOpen()) throw Exception(message);
-}
-
 int32_t TStoreTable::LastAutoInc() const { return TableOpen() ? store_->Header().lastAutoInc : 0; }
 int32_t TStoreTable::ChangeStamp() const { return TableOpen() ? store_->Header().changeStamp : 0; }
 double TStoreTable::FileVersion() const { return TableOpen() ? store_->Header().version : 0; }
@@ -276,7 +272,6 @@ void TStoreTable::OpenTable() {
     if (TableOpen()) return;
     view_->Clear();
     viewPos_ = -1;
-    viewBuilt_ = false;
     if (tableName_.empty()) throw Exception("Error in TStoreTable.OpenTable - name is empty.");
     const std::string stem = Stem();
     store_ = std::make_unique<TableStore>();
@@ -349,7 +344,6 @@ void TStoreTable::CloseTable() {
     store_.reset();
     view_->Clear();
     viewPos_ = -1;
-    viewBuilt_ = false;
     inserting_ = false;
 }
 

@@ -32,7 +32,6 @@ void TStoreTable::BuildView() {
     }
     view_->Assign(view);
     viewPos_ = -1;
-    viewBuilt_ = true;
     if (remembered >= 0 && TableOpen() && remembered < store_->RecordCount())
         viewPos_ = GetTablePositionByPhysRecNo(remembered, false, "");
 }

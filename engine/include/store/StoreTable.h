@@ -240,7 +240,6 @@ protected:
 
 private:
     void CheckOpen(const char* operation) const;
-    void RequireStore(const char* message) const;
     void BuildView();
     // Position of physRecNo in the view, -1 when absent.
     int GetTablePositionByPhysRecNo(int32_t physRecNo, bool raise, const char* who);
@@ -267,7 +266,6 @@ private:
     void AbandonOpen();
     void FlushIfDue();
     std::string IndexFilePath() const { return Stem() + ".idx"; }
-    int FieldNoOfTableField(const TField& field) const;
 
     std::string tableName_;
     std::string databaseName_;
@@ -290,7 +288,6 @@ private:
     int viewPos_ = -1;
     int indexNo_ = 0;
     bool inserting_ = false;
-    bool viewBuilt_ = false;
     bool creating_ = false;  // CreateTable adds the automatic indexes itself
     bool deferIndexSave_ = false;
 
