@@ -70,9 +70,14 @@ void Program::Start() {
     splash.show();
     splash.repaint();
     CreateWindows();
+    // With a start password, the main window (which shows the first record)
+    // stays hidden until the password has been given.
+    const bool guarded = address::PasswordFileExists() && main_->isVisible();
+    if (guarded) main_->hide();
     splash.OnHide = [this] { StartPasswordCheck(); };
     splash.hide();
     splash.OnHide = nullptr;
+    if (guarded && !app_.Terminated()) main_->show();
 }
 
 void Program::StartPasswordCheck() {

@@ -813,6 +813,8 @@ private slots:
             answer_ = [&](QDialog& d) {
                 if (auto* q = dynamic_cast<Tinsert_password_form*>(&d)) {
                     asked = true;
+                    // Nothing of the group shows before the password is given.
+                    CHECK(!Main().isVisible());
                     q->Form().passwd->setText(c.typed);
                     if (c.cancel)
                         q->Form().SpeedButton2->click();
