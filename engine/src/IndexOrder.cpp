@@ -5,6 +5,7 @@
 namespace store {
 
 void IndexOrder::Rebuild() {
+    cachedStart_ = -1;
     const size_t m = blocks_.size();
     tree_.assign(m + 1, 0);
     for (size_t b = 0; b < m; ++b) {
@@ -22,10 +23,17 @@ int32_t IndexOrder::StartOf(size_t block) const {
 }
 
 void IndexOrder::AddToBlock(size_t block, int32_t delta) {
+    cachedStart_ = -1;
     for (size_t i = block + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
 }
 
 void IndexOrder::Locate(int32_t pos, size_t& block, int32_t& offset) const {
+    if (cachedStart_ >= 0 && pos >= cachedStart_ &&
+        pos < cachedStart_ + static_cast<int32_t>(blocks_[cachedBlock_].items.size())) {
+        block = cachedBlock_;
+        offset = pos - cachedStart_;
+        return;
+    }
     // Descend the tree to the last block whose start is not after pos.
     size_t b = 0;
     int32_t rest = pos;
@@ -39,6 +47,8 @@ void IndexOrder::Locate(int32_t pos, size_t& block, int32_t& offset) const {
     }
     block = b;
     offset = rest;
+    cachedBlock_ = b;
+    cachedStart_ = pos - rest;
 }
 
 int32_t IndexOrder::At(int32_t pos) const {
@@ -174,6 +184,7 @@ std::vector<int32_t> IndexOrder::ToVector() const {
 }
 
 void IndexOrder::Clear() {
+    cachedStart_ = -1;
     blocks_.clear();
     tree_.clear();
     indexOfId_.clear();

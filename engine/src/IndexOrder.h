@@ -61,6 +61,10 @@ private:
     std::vector<int32_t> indexOfId_;  // block id -> index in blocks_ (-1 when gone)
     std::vector<int32_t> blockOf_;    // physRecNo -> block id (-1 when absent)
     int32_t size_ = 0;
+    // The block the last position was found in: a search's later probes lie
+    // close together and mostly fall into it. Any change forgets it.
+    mutable size_t cachedBlock_ = 0;
+    mutable int32_t cachedStart_ = -1;
 };
 
 }  // namespace store
