@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <fstream>
 
+#include "AppTestHelpers.h"
 #include "Program.h"
 #include "add_edit.h"
 #include "del_database.h"
@@ -28,36 +29,7 @@
 #include "ui_rename_table.h"
 #include "ui_search.h"
 
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-// The log lines without their date and time.
-QStringList LogMessages() {
-    QStringList out;
-    for (const QByteArray& line : ReadAll(QStringLiteral("marbelt.log")).split('\n')) {
-        if (line.isEmpty()) continue;
-        const QString text = QString::fromLatin1(line).chopped(line.endsWith('\r') ? 1 : 0);
-        out << text.section(QStringLiteral(" - "), 2);
-    }
-    return out;
-}
-
-// Types text as key presses, umlauts included.
-void Type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-}  // namespace
+using namespace app_test;
 
 class WindowTest : public QObject {
     Q_OBJECT
