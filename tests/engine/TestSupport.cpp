@@ -73,4 +73,13 @@ std::vector<std::string> Column(store::TStoreTable& table, const std::string& fi
     return out;
 }
 
+std::string Message(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
 }  // namespace testing_support

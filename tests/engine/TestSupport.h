@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include <gtest/gtest.h>
+
 #include "store/StoreTable.h"
 
 namespace testing_support {
@@ -49,5 +53,21 @@ void CreatePeopleTable(store::TStoreTable& table);
 void AddPerson(store::TStoreTable& table, const std::string& name, const std::string& ort, int zahl = 0);
 // The values of one field in cursor order.
 std::vector<std::string> Column(store::TStoreTable& table, const std::string& field);
+
+// The message of the exception `call` raises, or "(no exception)".
+std::string Message(const std::function<void()>& call);
+
+// A fixture with the people table (Name, Ort, Zahl) created and open, on the
+// test clock.
+struct PeopleTableTest : ::testing::Test {
+    TempDir dir;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::unique_ptr<store::TStoreTable> table;
+    void SetUp() override {
+        table = MakeTable(dir, "p", clock);
+        CreatePeopleTable(*table);
+        table->Open();
+    }
+};
 
 }  // namespace testing_support

@@ -10,15 +10,7 @@ using namespace testing_support;
 
 namespace {
 
-struct People : ::testing::Test {
-    TempDir dir;
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::unique_ptr<TStoreTable> table;
-    void SetUp() override {
-        table = MakeTable(dir, "p", clock);
-        CreatePeopleTable(*table);
-        table->Open();
-    }
+struct People : PeopleTableTest {
     void Fill(std::initializer_list<const char*> names) {
         for (const char* n : names) AddPerson(*table, n, "x");
     }

@@ -11,13 +11,9 @@ using namespace testing_support;
 
 namespace {
 
-struct Filtering : ::testing::Test {
-    TempDir dir;
-    std::unique_ptr<TStoreTable> table;
+struct Filtering : PeopleTableTest {
     void SetUp() override {
-        table = MakeTable(dir, "p");
-        CreatePeopleTable(*table);
-        table->Open();
+        PeopleTableTest::SetUp();
         const struct {
             const char* name;
             const char* ort;
@@ -40,15 +36,6 @@ struct Filtering : ::testing::Test {
         return out;
     }
 };
-
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 }  // namespace
 

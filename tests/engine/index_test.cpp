@@ -13,29 +13,12 @@ using namespace testing_support;
 
 namespace {
 
-struct Indexed : ::testing::Test {
-    TempDir dir;
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::unique_ptr<TStoreTable> table;
-    void SetUp() override {
-        table = MakeTable(dir, "p", clock);
-        CreatePeopleTable(*table);
-        table->Open();
-    }
+struct Indexed : PeopleTableTest {
     void Add(const std::string& name, const std::string& ort, int zahl = 0) {
         clock->now += 2000;  // slow changes: every index is kept
         AddPerson(*table, name, ort, zahl);
     }
 };
-
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 }  // namespace
 

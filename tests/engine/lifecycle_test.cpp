@@ -11,15 +11,6 @@ using namespace testing_support;
 
 namespace {
 
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
 bool Exists(const TempDir& dir, const std::string& file) { return std::filesystem::exists(dir.Path() / file); }
 
 }  // namespace

@@ -11,13 +11,9 @@ using namespace testing_support;
 
 namespace {
 
-struct Searchable : ::testing::Test {
-    TempDir dir;
-    std::unique_ptr<TStoreTable> table;
+struct Searchable : PeopleTableTest {
     void SetUp() override {
-        table = MakeTable(dir, "p");
-        CreatePeopleTable(*table);
-        table->Open();
+        PeopleTableTest::SetUp();
         AddPerson(*table, "Schmidt", "Berlin", 1);
         AddPerson(*table, "M\xFCller", "Wien", 2);  // Müller in Windows-1252
         AddPerson(*table, "Meier", "Wien", 3);
@@ -28,15 +24,6 @@ struct Searchable : ::testing::Test {
     std::string Name() { return table->FieldByName("Name").AsString(); }
     int Zahl() { return static_cast<int>(table->FieldByName("Zahl").AsInteger()); }
 };
-
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 }  // namespace
 
