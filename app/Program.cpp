@@ -26,42 +26,38 @@ Program::~Program() {
     if (main_) Guarded(nullptr, [this] { main_->Table1.Close(); });
 }
 
+namespace {
+// Creates a window into its owning slot and hands out the pointer the other
+// windows reach it by.
+template <typename Window, typename... Args>
+Window* Make(std::unique_ptr<Window>& slot, Args&&... args) {
+    slot = std::make_unique<Window>(std::forward<Args>(args)...);
+    return slot.get();
+}
+}  // namespace
+
 void Program::CreateWindows() {
     // Each window's own set-up runs while it is created, in the order of
     // start-up: the main window first (an error stops its remaining steps
     // and is shown; start-up goes on), then the dialogs, which read their
     // language texts and the view style; the settings window's loading
     // applies the stored settings once more.
-    main_ = std::make_unique<Tmain_form>(app_);
-    app_.windows.main = main_.get();
+    app_.windows.main = Make(main_, app_);
     Guarded(nullptr, [this] { main_->FormCreate(); });
     QWidget* owner = main_.get();
-    addEdit_ = std::make_unique<Tadd_edit_form>(app_, owner);
-    app_.windows.addEdit = addEdit_.get();
-    delUser_ = std::make_unique<Tdel_user_form>(app_, owner);
-    app_.windows.delUser = delUser_.get();
-    errorMessage_ = std::make_unique<Terror_message_form>(owner);
-    app_.windows.errorMessage = errorMessage_.get();
-    about_ = std::make_unique<Tabout_pellar_form>(app_, owner);
-    app_.windows.about = about_.get();
-    delDatabase_ = std::make_unique<Tdel_database_form>(app_, owner);
-    app_.windows.delDatabase = delDatabase_.get();
-    search_ = std::make_unique<Tsearch_form>(app_, owner);
-    app_.windows.search = search_.get();
-    newDatabase_ = std::make_unique<Tnew_database_form>(app_, owner);
-    app_.windows.newDatabase = newDatabase_.get();
-    password_ = std::make_unique<Tpassword_form>(app_, owner);
-    app_.windows.password = password_.get();
-    changePassword_ = std::make_unique<Tchange_password_form>(app_, owner);
-    app_.windows.changePassword = changePassword_.get();
-    insertPassword_ = std::make_unique<Tinsert_password_form>(app_, owner);
-    app_.windows.insertPassword = insertPassword_.get();
-    outMessage_ = std::make_unique<Tout_message_form>(owner);
-    app_.windows.outMessage = outMessage_.get();
-    settings_ = std::make_unique<Tsettings_form>(app_, owner);
-    app_.windows.settings = settings_.get();
-    renameTable_ = std::make_unique<Trename_table_form>(app_, owner);
-    app_.windows.renameTable = renameTable_.get();
+    app_.windows.addEdit = Make(addEdit_, app_, owner);
+    app_.windows.delUser = Make(delUser_, app_, owner);
+    app_.windows.errorMessage = Make(errorMessage_, owner);
+    app_.windows.about = Make(about_, app_, owner);
+    app_.windows.delDatabase = Make(delDatabase_, app_, owner);
+    app_.windows.search = Make(search_, app_, owner);
+    app_.windows.newDatabase = Make(newDatabase_, app_, owner);
+    app_.windows.password = Make(password_, app_, owner);
+    app_.windows.changePassword = Make(changePassword_, app_, owner);
+    app_.windows.insertPassword = Make(insertPassword_, app_, owner);
+    app_.windows.outMessage = Make(outMessage_, owner);
+    app_.windows.settings = Make(settings_, app_, owner);
+    app_.windows.renameTable = Make(renameTable_, app_, owner);
     // The print window follows here.
 }
 
