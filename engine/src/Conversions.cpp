@@ -117,13 +117,7 @@ std::string DateTimeToText(double dateTime, const TFormatSettings& fs) {
     else
         std::snprintf(date, sizeof date, "%02d%c%02d%c%04d", d, sep, m, sep, y);
     std::string out = date;
-    if (s.Time != 0) {
-        const int secs = s.Time / 1000;
-        char time[32];
-        std::snprintf(time, sizeof time, " %02d%c%02d%c%02d", secs / 3600, fs.TimeSeparator, (secs / 60) % 60,
-                      fs.TimeSeparator, secs % 60);
-        out += time;
-    }
+    if (s.Time != 0) out += " " + TimeToText(dateTime, fs);
     return out;
 }
 

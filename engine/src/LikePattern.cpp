@@ -1,9 +1,8 @@
 #include "LikePattern.h"
 
 #include <unicode/ucol.h>
-#include <unicode/uloc.h>
 
-#include <memory>
+#include "Collation.h"
 
 namespace store {
 namespace {
@@ -29,23 +28,6 @@ bool Match(const Char* s, size_t sLen, size_t si, const Char* p, size_t pLen, si
     }
 }
 
-struct CollatorCloser {
-    void operator()(UCollator* c) const { ucol_close(c); }
-};
-
-UCollator* CharCollator(bool ignoreCase) {
-    static thread_local std::unique_ptr<UCollator, CollatorCloser> exact, noCase;
-    auto& slot = ignoreCase ? noCase : exact;
-    if (!slot) {
-        UErrorCode status = U_ZERO_ERROR;
-        const std::string locale = uloc_getDefault();
-        const bool posix = locale.empty() || locale == "c" || locale.rfind("en_US_POSIX", 0) == 0;
-        slot.reset(ucol_open(posix ? "" : locale.c_str(), &status));
-        if (slot && ignoreCase) ucol_setStrength(slot.get(), UCOL_SECONDARY);
-    }
-    return slot.get();
-}
-
 }  // namespace
 
 bool LikeMatch(const uint8_t* s, size_t sLen, const uint8_t* p, size_t pLen, bool ignoreCase) {
@@ -55,7 +37,7 @@ bool LikeMatch(const uint8_t* s, size_t sLen, const uint8_t* p, size_t pLen, boo
 }
 
 bool LikeMatchWide(const char16_t* s, size_t sLen, const char16_t* p, size_t pLen, bool ignoreCase) {
-    UCollator* coll = CharCollator(ignoreCase);
+    UCollator* coll = LocaleCollator(ignoreCase);
     return Match(s, sLen, 0, p, pLen, 0, [coll](char16_t a, char16_t b) {
         if (a == b) return true;
         if (!coll) return false;

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-struct UCollator;
-
 namespace store {
 
 bool LikeMatch(const uint8_t* s, size_t sLen, const uint8_t* p, size_t pLen, bool ignoreCase);

@@ -1,13 +1,13 @@
 #include "RecordCompare.h"
 
 #include <unicode/ucol.h>
-#include <unicode/uloc.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "ByteIO.h"
+#include "Collation.h"
 #include "store/Win1252.h"
 
 namespace store {
@@ -44,11 +44,6 @@ double BcdToDouble(const uint8_t* bcd) {
 RecordComparator::RecordComparator(const std::vector<FieldHeaderType>& fields, const RecordLayout& layout)
     : fields_(fields), layout_(layout) {}
 
-RecordComparator::~RecordComparator() {
-    if (collator_) ucol_close(collator_);
-    if (collatorNoCase_) ucol_close(collatorNoCase_);
-}
-
 int RecordComparator::CompareWide(const uint8_t* a, const uint8_t* b, int width, bool ignoreCase,
                                   bool partial) const {
     auto length = [&](const uint8_t* p) {
@@ -56,20 +51,7 @@ int RecordComparator::CompareWide(const uint8_t* a, const uint8_t* b, int width,
         while (n * 2 + 1 < width && LoadLE<uint16_t>(p + n * 2) != 0) ++n;
         return n;
     };
-    UCollator*& coll = ignoreCase ? collatorNoCase_ : collator_;
-    if (!coll) {
-        UErrorCode status = U_ZERO_ERROR;
-        // The C and POSIX locales would give a code-point order; texts are
-        // compared linguistically there too, with the root collation.
-        const std::string locale = uloc_getDefault();
-        const bool posix = locale.empty() || locale == "c" || locale.rfind("en_US_POSIX", 0) == 0;
-        coll = ucol_open(posix ? "" : locale.c_str(), &status);
-        if (U_FAILURE(status)) {
-            status = U_ZERO_ERROR;
-            coll = ucol_open("", &status);
-        }
-        if (coll && ignoreCase) ucol_setStrength(coll, UCOL_SECONDARY);
-    }
+    UCollator* coll = LocaleCollator(ignoreCase);
     int lenA = length(a);
     const int lenB = length(b);
     if (partial && lenA > lenB) lenA = lenB;

@@ -8,8 +8,6 @@
 
 #include "FileFormat.h"
 
-struct UCollator;
-
 namespace store {
 
 struct IndexHeaderType {
@@ -32,7 +30,6 @@ struct CompareSwitches {
 class RecordComparator {
 public:
     RecordComparator(const std::vector<FieldHeaderType>& fields, const RecordLayout& layout);
-    ~RecordComparator();
     RecordComparator(const RecordComparator&) = delete;
     RecordComparator& operator=(const RecordComparator&) = delete;
 
@@ -50,8 +47,6 @@ private:
 
     const std::vector<FieldHeaderType>& fields_;
     const RecordLayout& layout_;
-    mutable UCollator* collator_ = nullptr;
-    mutable UCollator* collatorNoCase_ = nullptr;
 };
 
 // Decodes a 34-byte BCD value to a double (for ordering only).

@@ -47,7 +47,7 @@ void TStoreTable::InternalOpen() {
     indexName_.clear();
     indexFieldNames_.clear();
     indexNo_ = 0;
-    if (masterLink_.Active() && !SplitNameList(masterLink_.FieldNames).empty()) BuildMasterCondition();
+    if (LinkConfigured()) BuildMasterCondition();
     BuildView();
     if (!name.empty() && IndexDefs.IndexOf(name) >= 0) {
         SetIndexName(name);

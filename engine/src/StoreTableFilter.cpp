@@ -7,9 +7,11 @@
 
 namespace store {
 
-bool TStoreTable::LinkInForce() const {
-    return masterLink_.Active() && !SplitNameList(masterLink_.FieldNames).empty() && masterParser_ != nullptr;
+bool TStoreTable::LinkConfigured() const {
+    return masterLink_.Active() && !SplitNameList(masterLink_.FieldNames).empty();
 }
+
+bool TStoreTable::LinkInForce() const { return LinkConfigured() && masterParser_ != nullptr; }
 
 bool TStoreTable::ViewRestricted() const { return Filtered() || LinkInForce(); }
 
@@ -156,7 +158,7 @@ void TStoreTable::BuildMasterCondition() {
 }
 
 void TStoreTable::MasterChanged() {
-    if (!TableOpen() || !masterLink_.Active() || SplitNameList(masterLink_.FieldNames).empty()) return;
+    if (!TableOpen() || !LinkConfigured()) return;
     BuildMasterCondition();
     BuildView();
     LoadCurrentAndRefresh();

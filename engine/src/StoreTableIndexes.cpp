@@ -95,7 +95,7 @@ void TStoreTable::OpenIndex(int number) {
         throw Exception("Error in TStoreTable.OpenIndex - index number \"" + std::to_string(number) + "\" not found!");
     indexNo_ = number;
     // A linked detail pairs the master fields with the new index's fields.
-    if (masterLink_.Active() && !SplitNameList(masterLink_.FieldNames).empty()) {
+    if (LinkConfigured()) {
         masterLink_.DataSet()->Refresh();
         BuildMasterCondition();
     }

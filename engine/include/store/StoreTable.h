@@ -256,6 +256,9 @@ private:
     bool CaseVariantRuns(const TSearchOperation& condition, const store::IndexOrder& order,
                          std::vector<std::pair<int32_t, int32_t>>& runs) const;
     bool LikeMatchesRecord(const TSearchOperation& condition, bool ignoreCase, const uint8_t* image) const;
+    // MasterSource on an open master and MasterFields naming fields.
+    bool LinkConfigured() const;
+    // Configured, and the link condition built.
     bool LinkInForce() const;
     std::vector<uint8_t> AdmittedRecords();
     void MasterChanged();
