@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QKeyEvent>
+#include <QDir>
+#include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace app_test {
@@ -40,6 +43,16 @@ inline void Type(QWidget* widget, const QString& text) {
         QApplication::sendEvent(widget, &press);
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// Makes a new folder below `dir` the working directory (each test gets
+// its own) and answers the working directory before.
+inline QString EnterFreshFolder(const QTemporaryDir& dir) {
+    const QString previous = QDir::currentPath();
+    const QString folder = dir.path() + QStringLiteral("/") + QString::number(QRandomGenerator::global()->generate());
+    QDir().mkpath(folder);
+    QDir::setCurrent(folder);
+    return previous;
 }
 
 inline void PressEnter(QWidget* widget) {

@@ -178,10 +178,7 @@ protected:
     // Each test starts in a fresh folder with the hooks in place.
     void SetUpFolder() {
         QVERIFY(dir_.isValid());
-        previous_ = QDir::currentPath();
-        const QString folder = dir_.path() + QStringLiteral("/") + QString::number(QRandomGenerator::global()->generate());
-        QDir().mkpath(folder);
-        QDir::setCurrent(folder);
+        previous_ = EnterFreshFolder(dir_);
         errors_.clear();
         messages_.clear();
         results_.clear();

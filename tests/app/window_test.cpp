@@ -90,10 +90,7 @@ public:
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        previous_ = QDir::currentPath();
-        const QString folder = dir_.path() + QStringLiteral("/") + QString::number(QRandomGenerator::global()->generate());
-        QDir().mkpath(folder);
-        QDir::setCurrent(folder);
+        previous_ = EnterFreshFolder(dir_);
         errors_.clear();
         messages_.clear();
         opened_.clear();
