@@ -49,6 +49,8 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
         table.Close();
         t.insert = watch.Seconds();
         ReportStep("engine", n, 0, t.insert);
+        const std::string base = dir + "/" + kTableName;
+        t.readFiles = ReadFilesSeconds({base + ".dat", base + ".idx"});
     }
     {
         Stopwatch watch;
@@ -59,9 +61,16 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
     }
     {
         const std::vector<SearchCase> searches = MakeSearches(n);
-        Stopwatch watch;
-        for (const SearchCase& s : searches) check.searchHits.push_back(SearchAddressBook(table, s.text));
-        t.locate = watch.Seconds();
+        std::vector<double> samples;
+        for (int round = 0; round < kLocateRounds; ++round) {
+            for (const SearchCase& s : searches) {
+                Stopwatch watch;
+                const bool hit = SearchAddressBook(table, s.text);
+                samples.push_back(watch.Seconds());
+                if (round == 0) check.searchHits.push_back(hit);
+            }
+        }
+        t.locate = Median(samples);
         ReportStep("engine", n, 2, t.locate);
     }
     {

@@ -163,6 +163,7 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
         Check(sqlite3_close(db), nullptr, "close");
         t.insert = watch.Seconds();
         ReportStep("sqlite", n, 0, t.insert);
+        t.readFiles = ReadFilesSeconds({path, path + "-wal"});
     }
 
     sqlite3* db = nullptr;
@@ -180,7 +181,6 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
         }
         {
             const std::vector<SearchCase> searches = MakeSearches(n);
-            Stopwatch watch;
             std::vector<FieldSearch> fields;
             for (const char* name : address::SearchFields()) {
                 const std::string column = Quote(name);
@@ -191,10 +191,11 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
                 fields.push_back({Statement(db, bounded),
                                   Statement(db, "SELECT id FROM addresses WHERE " + column + " >= ?1 LIMIT 1")});
             }
-            for (const SearchCase& s : searches) {
+            // The statements are prepared once, as a program would keep
+            // them; each search binds its text and steps field by field.
+            auto search = [&](const SearchCase& s) {
                 const std::string folded = FoldCase(s.text);
                 const std::string upper = PrefixUpperBound(folded);
-                bool hit = false;
                 for (FieldSearch& f : fields) {
                     Statement& st = form == SqliteSearch::Like || !upper.empty() ? f.bounded : f.unbounded;
                     if (form == SqliteSearch::Like) {
@@ -204,14 +205,23 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
                         st.Bind(1, folded);
                         if (!upper.empty()) st.Bind(2, upper);
                     }
-                    hit = st.Step();
+                    const bool hit = st.Step();
                     if (hit) benchmark::DoNotOptimize(sqlite3_column_int64(st.Get(), 0));
                     st.Reset();
-                    if (hit) break;
+                    if (hit) return true;
                 }
-                check.searchHits.push_back(hit);
+                return false;
+            };
+            std::vector<double> samples;
+            for (int round = 0; round < kLocateRounds; ++round) {
+                for (const SearchCase& s : searches) {
+                    Stopwatch watch;
+                    const bool hit = search(s);
+                    samples.push_back(watch.Seconds());
+                    if (round == 0) check.searchHits.push_back(hit);
+                }
             }
-            t.locate = watch.Seconds();
+            t.locate = Median(samples);
         ReportStep("sqlite", n, 2, t.locate);
         }
         {

@@ -2,7 +2,12 @@
 
 #include <array>
 #include <cctype>
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Timer.h"
 
 namespace bench {
 namespace {
@@ -74,8 +79,29 @@ double StepValue(const StepTimes& t, int step) {
         case 2: return t.locate;
         case 3: return t.walk;
         case 4: return t.filter;
-        default: return t.deleteAll;
+        case 5: return t.deleteAll;
+        default: return t.readFiles;
     }
+}
+
+double Median(std::vector<double>& samples) {
+    if (samples.empty()) return 0;
+    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
+}
+
+double ReadFilesSeconds(const std::vector<std::string>& paths) {
+    static char buffer[1 << 20];
+    Stopwatch watch;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+        ::close(fd);
+    }
+    return watch.Seconds();
 }
 
 }  // namespace bench

@@ -36,15 +36,29 @@ std::vector<SearchCase> MakeSearches(int64_t n);
 struct StepTimes {
     double insert = 0;     // create, open, insert n records, close
     double reopen = 0;     // open and read the record count
-    double locate = 0;     // all searches of MakeSearches, in total
+    double locate = 0;     // one search of MakeSearches, the median over kLocateRounds rounds of all
     double walk = 0;       // first to last, reading one field per record
     double filter = 0;     // the records of a two-condition filter ("and", "like"), counted
     double deleteAll = 0;  // delete from the first record until empty, close
+    // Not a step but its yardstick: reading the store's files after the
+    // insert step, front to back in 1 MiB pieces, from the page cache.
+    double readFiles = 0;
 };
 
+// Each search runs this many times; single searches take microseconds, so
+// the median of many is the figure, and the first round's hits are checked.
+inline constexpr int kLocateRounds = 51;
+
+// The median of the samples (sorted in place).
+double Median(std::vector<double>& samples);
+
+// Seconds to read the files at the given paths front to back.
+double ReadFilesSeconds(const std::vector<std::string>& paths);
+
 // The step names, in output order.
-inline const char* const kStepNames[] = {"insert", "reopen", "locate", "walk", "filter", "delete-all"};
-inline constexpr int kStepCount = 6;
+inline const char* const kStepNames[] = {"insert", "reopen", "locate", "walk", "filter", "delete-all", "read-files"};
+inline constexpr int kStepCount = 7;
+inline constexpr int kWorkloadSteps = 6;  // the steps proper; the rest are yardsticks
 
 // The filter of the filter step, in the engine's language and as SQL.
 inline constexpr const char* kEngineFilter = "port = 'Berlin' and pnachname like 'Sch%'";

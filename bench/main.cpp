@@ -110,8 +110,10 @@ SizeResult RunSize(const Options& o, int64_t n) {
 }
 
 int RunPlain(const Options& o) {
-    std::fprintf(stderr, "# sqlite search: %s; locate = all %zu searches of a size in total\n",
-                 bench::SqliteSearchName(o.search), bench::MakeSearches(1000).size());
+    std::fprintf(stderr,
+                 "# sqlite search: %s; locate = median seconds of one search (%zu searches, %d rounds); "
+                 "read-files = reading the store's files once, the yardstick of reopen\n",
+                 bench::SqliteSearchName(o.search), bench::MakeSearches(1000).size(), bench::kLocateRounds);
     for (int64_t n : o.sizes) {
         const SizeResult r = RunSize(o, n);
         for (int step = 0; step < bench::kStepCount; ++step) {
@@ -146,7 +148,7 @@ int RunBenchmarkMode(const Options& o, int argc, char** argv) {
                     double total = 0;
                     for (int step = 0; step < bench::kStepCount; ++step) {
                         state.counters[bench::kStepNames[step]] = bench::StepValue(t, step);
-                        total += bench::StepValue(t, step);
+                        if (step < bench::kWorkloadSteps) total += bench::StepValue(t, step);
                     }
                     state.SetIterationTime(total);
                 }

@@ -117,7 +117,10 @@ std::string DateTimeToText(double dateTime, const TFormatSettings& fs) {
     else
         std::snprintf(date, sizeof date, "%02d%c%02d%c%04d", d, sep, m, sep, y);
     std::string out = date;
-    if (s.Time != 0) out += " " + TimeToText(dateTime, fs);
+    if (s.Time != 0) {
+        out += ' ';
+        out += TimeToText(dateTime, fs);
+    }
     return out;
 }
 

@@ -95,8 +95,8 @@ int RecordComparator::CompareValues(const uint8_t* a, const uint8_t* b, int fiel
             const uint8_t* keyText = pb;
             int keyLimit = slot.width;
             if (switches.longKey) {
-                keyText = reinterpret_cast<const uint8_t*>(switches.longKey->c_str());
-                keyLimit = static_cast<int>(switches.longKey->size()) + 1;
+                keyText = reinterpret_cast<const uint8_t*>(switches.longKey->data());
+                keyLimit = static_cast<int>(switches.longKey->size());
             }
             int keyLen = 0;
             if (switches.partial)

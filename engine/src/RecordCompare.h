@@ -3,7 +3,9 @@
 // field, NULL before any value, each type in its natural order, texts
 // byte-wise (or through the upper-case table), descending fields reversed.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FileFormat.h"
@@ -23,8 +25,8 @@ struct CompareSwitches {
     bool ignoreCase = false;
     bool partial = false;
     // A search key text that is longer than the field's slot; compared in
-    // full in place of the text in B's slot. Null when not needed.
-    const std::string* longKey = nullptr;
+    // full in place of the text in B's slot. Empty when not needed.
+    std::optional<std::string_view> longKey;
 };
 
 class RecordComparator {

@@ -3,7 +3,6 @@
 // run of equal records.
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 #include "ByteIO.h"
 #include "Conversions.h"
@@ -20,18 +19,25 @@ namespace store {
 void TStoreTable::PrepareValueBuffer(int fieldNumber, uint8_t& op, std::vector<uint8_t>& valueBuffer,
                                      const std::string& text) {
     CheckOpen("Error in TStoreTable.PrepareValueBuffer - valueBuffer 0 pointer!");
-    if (valueBuffer.empty()) valueBuffer.assign(static_cast<size_t>(GetRecordSize()), 0);
+    const bool fresh = valueBuffer.empty();
+    if (fresh) valueBuffer.assign(static_cast<size_t>(GetRecordSize()), 0);
     uint8_t* buffer = valueBuffer.data();
     const RecordLayout& layout = store_->Layout();
     const int fieldCount = store_->FieldCount();
+    // A new record's image; its null flags are all set just below. A buffer
+    // made here is zero already (searches make one per condition).
+    auto initImage = [&] {
+        if (!fresh) std::memset(buffer, 0, valueBuffer.size());
+        layout.SetId(buffer, store_->Header().lastAutoInc + 1);
+    };
     if (fieldNumber < 0) {
-        InternalInitRecord(buffer);
+        initImage();
         layout.SetId(buffer, static_cast<int32_t>(TextToInt(text)));
     } else if (!text.empty()) {
         const TFieldType type = store_->Fields()[static_cast<size_t>(fieldNumber)].type;
         if ((op == soLike || op == soNotLike) && !IsTextType(type))
             throw Exception("Error in TStoreTable.PrepareValueBuffer - 'like / not like' operation call with not string field!");
-        InternalInitRecord(buffer);
+        initImage();
     }
     const bool nullTest = op == soIsNull || op == soIsNotNull;
     if (op == soIsNull) op = soEqual;
@@ -102,7 +108,7 @@ CompareSwitches SwitchesFor(const TSearchOperation& c, uint8_t flags, const Reco
     s.partial = c.partial;
     if (c.fieldNumber >= 0 && fields[static_cast<size_t>(c.fieldNumber)].type == TFieldType::ftString &&
         c.text.size() + 1 > static_cast<size_t>(layout.slots[static_cast<size_t>(c.fieldNumber)].width))
-        s.longKey = &c.text;
+        s.longKey = c.text;
     return s;
 }
 
@@ -166,26 +172,26 @@ bool TStoreTable::CaseVariantRuns(const TSearchOperation& condition, const Index
     if (condition.fieldNumber < 0 ||
         store_->Fields()[static_cast<size_t>(condition.fieldNumber)].type != TFieldType::ftString)
         return false;
-    const auto& up = UpperTable();
-    std::vector<std::vector<uint8_t>> choices;
-    for (char ch : condition.text) {
-        std::vector<uint8_t> same;
-        for (int b = 1; b < 256; ++b)
-            if (up[static_cast<size_t>(b)] == up[static_cast<uint8_t>(ch)]) same.push_back(static_cast<uint8_t>(b));
-        choices.push_back(std::move(same));
-    }
     const RecordComparator& cmp = indexes_->Comparator();
+    const RecordLayout& layout = store_->Layout();
     const uint8_t* key = condition.valueBuffer.data();
-    const size_t length = choices.size();
+    const int32_t n = order.Size();
+    const bool keyNull = layout.IsNull(key, condition.fieldNumber);
+    // NULL sorts first, so an order whose last record is NULL holds nothing
+    // else, and no text matches there: most fields of an address are empty.
+    if (n == 0 || (!keyNull && layout.IsNull(store_->Record(order.At(n - 1)), condition.fieldNumber)))
+        return true;
+    const auto& classes = SameUpperClasses();
+    const auto& up = UpperTable();
+    const size_t length = condition.text.size();
     std::string spelling(length, '\0');
     // Bounds of the records that compare equal to the spelling's first
     // `prefix` bytes (as a prefix, or whole for the last step of an exact
     // search) within [lo, hi).
     auto bounds = [&](size_t prefix, bool whole, int32_t lo, int32_t hi, int32_t& first, int32_t& end) {
-        std::string part = spelling.substr(0, prefix);
         CompareSwitches sw;
         sw.partial = !whole;
-        sw.longKey = &part;
+        sw.longKey = std::string_view(spelling.data(), prefix);
         auto vs = [&](int32_t pos) {
             return cmp.CompareField(store_->Record(order.At(pos)), key, condition.fieldNumber, false, sw);
         };
@@ -204,7 +210,7 @@ bool TStoreTable::CaseVariantRuns(const TSearchOperation& condition, const Index
         }
         end = c;
     };
-    std::function<void(size_t, int32_t, int32_t)> narrow = [&](size_t i, int32_t lo, int32_t hi) {
+    auto narrow = [&](auto& self, size_t i, int32_t lo, int32_t hi) -> void {
         if (i == length) {
             if (condition.partial) {
                 runs.emplace_back(lo, hi);
@@ -215,21 +221,22 @@ bool TStoreTable::CaseVariantRuns(const TSearchOperation& condition, const Index
             if (end > first) runs.emplace_back(first, end);
             return;
         }
-        for (uint8_t c : choices[i]) {
+        for (uint8_t c : classes[up[static_cast<uint8_t>(condition.text[i])]]) {
             spelling[i] = static_cast<char>(c);
             int32_t first, end;
             bounds(i + 1, false, lo, hi, first, end);
-            if (end > first) narrow(i + 1, first, end);
+            if (end > first) self(self, i + 1, first, end);
         }
     };
-    if (length == 0) {
+    if (length == 0 || keyNull) {
         // An empty key: every value that is not NULL as a prefix, or nothing.
+        // A NULL key (whatever text came with it) matches the NULL run.
         int32_t first, end;
-        bounds(0, !condition.partial, 0, order.Size(), first, end);
+        bounds(0, !condition.partial, 0, n, first, end);
         if (end > first) runs.emplace_back(first, end);
         return true;
     }
-    narrow(0, 0, order.Size());
+    narrow(narrow, 0, 0, n);
     return true;
 }
 

@@ -63,6 +63,16 @@ const std::array<uint8_t, 256>& UpperTable() {
     return table;
 }
 
+const std::array<std::vector<uint8_t>, 256>& SameUpperClasses() {
+    static const std::array<std::vector<uint8_t>, 256> classes = [] {
+        std::array<std::vector<uint8_t>, 256> c;
+        const auto& up = UpperTable();
+        for (int b = 1; b < 256; ++b) c[up[static_cast<size_t>(b)]].push_back(static_cast<uint8_t>(b));
+        return c;
+    }();
+    return classes;
+}
+
 std::string UpperCase1252(const std::string& text) {
     const auto& t = UpperTable();
     std::string out(text);

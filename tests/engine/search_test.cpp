@@ -163,3 +163,27 @@ TEST(CaseInsensitiveSearch, FindsEverySpellingInIndexOrder) {
         EXPECT_EQ(hits, expected) << c.text;
     }
 }
+
+// Most fields of an address are empty in every record; a case-insensitive
+// search there finds nothing, while asking for NULL still finds them all.
+TEST(CaseInsensitiveSearch, FieldEmptyInEveryRecord) {
+    TempDir dir;
+    auto table = MakeTable(dir, "e");
+    CreatePeopleTable(*table);
+    table->Open();
+    for (const char* n : {"Anna", "Bert", "Carl"}) AddPerson(*table, n, "");
+    EXPECT_FALSE(table->Locate("Ort", TVariant::String("b"), loCaseInsensitive | loPartialKey));
+    EXPECT_FALSE(table->Locate("Ort", TVariant::String(""), loCaseInsensitive | loPartialKey));
+    EXPECT_FALSE(table->Locate("Ort", TVariant::String(""), loCaseInsensitive));
+    const struct {
+        uint8_t op;
+        int count;
+    } cases[] = {{soIsNull, 3}, {soIsNotNull, 0}, {soEqual, 0}};
+    for (const auto& c : cases) {
+        const TSearchOperation cond = table->MakeCondition("Ort", c.op, false, "x");
+        int count = -1;
+        aInteger hits;
+        table->GetMatchedRecordsArray(cond, sfCaseInsensitive, count, hits, 0);
+        EXPECT_EQ(count, c.count) << int(c.op);
+    }
+}

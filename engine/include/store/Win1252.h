@@ -4,12 +4,16 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace store {
 
 // Upper-casing of the 256 byte values: a-z, à-þ except ÷, and š, œ, ž, ÿ.
 const std::array<uint8_t, 256>& UpperTable();
 std::string UpperCase1252(const std::string& text);
+// For each upper-case value u, the byte values 1..255 that upper-case to u,
+// ascending: the spellings of one letter without regard to case.
+const std::array<std::vector<uint8_t>, 256>& SameUpperClasses();
 
 // UTF-8 to Windows-1252; a character Windows-1252 lacks becomes "?".
 std::string Utf8ToCp1252(const std::string& utf8);
