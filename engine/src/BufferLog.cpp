@@ -4,52 +4,56 @@
 
 namespace store {
 
-TstBufferLogArray::TstBufferLogArray(TableFile& dataFile, int64_t dataOffset, int recordLength,
+TstBufferLogArray::TstBufferLogArray(TableFile& dataFile, int64_t dataOffset, const TstRecordsArray& records,
                                      std::shared_ptr<TTickCounter> clock, uint64_t byteLimit)
-    : file_(dataFile),
-      dataOffset_(dataOffset),
-      recordLength_(recordLength),
-      clock_(std::move(clock)),
-      byteLimit_(byteLimit),
-      images_(recordLength) {}
+    : file_(dataFile), dataOffset_(dataOffset), records_(records), clock_(std::move(clock)), byteLimit_(byteLimit) {}
 
-void TstBufferLogArray::QueueRecord(int32_t physRecNo, const uint8_t* image) {
+void TstBufferLogArray::CountHeldImage() {
+    while (heldCapacity_ < static_cast<int64_t>(entries_.size())) {
+        heldCapacity_ += heldStep_;
+        if (heldStep_ < 1000) heldStep_ = heldStep_ * 2 > 1000 ? 1000 : heldStep_ * 2;
+    }
+}
+
+void TstBufferLogArray::QueueRecord(int32_t physRecNo) {
     entries_.push_back({clock_->NowMs(), 0, physRecNo});
-    images_.Append(image);
+    CountHeldImage();
 }
 
 bool TstBufferLogArray::IsDue() {
     if (entries_.empty()) return false;
-    if (images_.CapacityBytes() >= byteLimit_) return true;
+    if (static_cast<uint64_t>(heldCapacity_) * static_cast<uint64_t>(records_.ItemSize()) >= byteLimit_) return true;
     if (entries_.size() >= kMaxEntries) return true;
     return clock_->NowMs() - entries_.front().tick > kMaxAgeMs;
 }
 
 void TstBufferLogArray::Flush() {
     if (entries_.empty()) return;
-    // Adjacent images are gathered into one write so that a burst of appends
-    // costs one system call per run rather than one per record.
-    std::vector<uint8_t> run;
-    int64_t runStart = -1;
+    const int64_t length = records_.ItemSize();
+    const int32_t count = records_.Count();
+    // Entries for adjacent slots are adjacent in the record array too, so a
+    // burst of appends is one write straight from it.
+    int32_t runStart = -1, runLength = 0;
     auto writeRun = [&] {
-        if (run.empty()) return;
-        file_.Seek(runStart);
-        file_.Write(run.data(), static_cast<int64_t>(run.size()));
-        run.clear();
+        if (runLength == 0) return;
+        file_.Seek(dataOffset_ + static_cast<int64_t>(runStart) * length);
+        file_.Write(records_.Item(runStart), static_cast<int64_t>(runLength) * length);
+        runLength = 0;
     };
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const int64_t pos = dataOffset_ + static_cast<int64_t>(entries_[i].physRecNo) * recordLength_;
-        if (run.empty() || pos != runStart + static_cast<int64_t>(run.size())) {
-            writeRun();
-            runStart = pos;
+    for (const Entry& entry : entries_) {
+        if (entry.physRecNo < 0 || entry.physRecNo >= count) continue;
+        if (runLength > 0 && entry.physRecNo == runStart + runLength) {
+            ++runLength;
+            continue;
         }
-        const uint8_t* image = images_.Item(static_cast<int32_t>(i));
-        run.insert(run.end(), image, image + recordLength_);
-        if (run.size() >= (4u << 20)) writeRun();
+        writeRun();
+        runStart = entry.physRecNo;
+        runLength = 1;
     }
     writeRun();
     entries_.clear();
-    images_.Reset();
+    heldCapacity_ = 0;
+    heldStep_ = 200;
 }
 
 }  // namespace store

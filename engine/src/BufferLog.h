@@ -1,8 +1,17 @@
 #pragma once
-// TstBufferLogArray: the write-behind log of an open table. Changed record
-// images wait here and reach the data file in one pass, in change order, when
-// the log is due: its oldest entry is older than 1000 ms, it holds 10000
-// entries, or its bytes reach a tenth of the memory free at open.
+// TstBufferLogArray: the write-behind log of an open table. Changed records
+// wait here and reach the data file in one pass, in change order, when the
+// log is due: its oldest entry is older than 1000 ms, it holds 10000
+// entries, or the images it stands for reach a tenth of the memory free at
+// open.
+//
+// An entry names the record's slot and the image is written from the record
+// array itself at the flush. The last entry of a slot always stands for the
+// image the slot holds then, and every flush is followed by the table header
+// and the file's length, so the file gets the same bytes as from copies made
+// at each change, without copying every image twice on its way to the file.
+// Slots beyond the record count at the flush are cut off right after it and
+// are skipped.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,10 +28,10 @@ public:
     static constexpr size_t kMaxEntries = 10000;
     static constexpr uint64_t kMaxAgeMs = 1000;
 
-    TstBufferLogArray(TableFile& dataFile, int64_t dataOffset, int recordLength,
+    TstBufferLogArray(TableFile& dataFile, int64_t dataOffset, const TstRecordsArray& records,
                       std::shared_ptr<TTickCounter> clock, uint64_t byteLimit);
 
-    void QueueRecord(int32_t physRecNo, const uint8_t* image);
+    void QueueRecord(int32_t physRecNo);
     bool Empty() const { return entries_.empty(); }
     size_t Count() const { return entries_.size(); }
     bool IsDue();
@@ -37,14 +46,18 @@ private:
         uint8_t kind;  // 0 record image, 1 BLOB data
         int32_t physRecNo;
     };
+    // The bytes a record array of copies would hold for the queued entries:
+    // it grows in steps of 200, 400, 800, then 1000 images.
+    void CountHeldImage();
 
     TableFile& file_;
     int64_t dataOffset_;
-    int recordLength_;
+    const TstRecordsArray& records_;
     std::shared_ptr<TTickCounter> clock_;
     uint64_t byteLimit_;
     std::vector<Entry> entries_;
-    TstRecordsArray images_;
+    int64_t heldCapacity_ = 0;  // images
+    int64_t heldStep_ = 200;
 };
 
 }  // namespace store

@@ -2,7 +2,34 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace store {
+
+namespace {
+
+// The offset of the first v in p[0..n), or n. Deleting a record looks up two
+// entries in every order, so this runs through a whole block many times.
+size_t FindInBlock(const int32_t* p, size_t n, int32_t v) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi32(v);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), key);
+        const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4)), key);
+        const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)), key);
+        const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 12)), key);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == v) return i;
+    return n;
+}
+
+}  // namespace
 
 void IndexOrder::Rebuild() {
     cachedStart_ = -1;
@@ -146,9 +173,9 @@ int32_t IndexOrder::PositionOf(int32_t physRecNo) const {
     const int32_t b = indexOfId_[static_cast<size_t>(id)];
     if (b < 0) return -1;
     const auto& items = blocks_[static_cast<size_t>(b)].items;
-    const auto it = std::find(items.begin(), items.end(), physRecNo);
-    if (it == items.end()) return -1;
-    return StartOf(static_cast<size_t>(b)) + static_cast<int32_t>(it - items.begin());
+    const size_t at = FindInBlock(items.data(), items.size(), physRecNo);
+    if (at == items.size()) return -1;
+    return StartOf(static_cast<size_t>(b)) + static_cast<int32_t>(at);
 }
 
 void IndexOrder::Assign(const std::vector<int32_t>& items) {

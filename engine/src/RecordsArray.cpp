@@ -88,7 +88,8 @@ void TstRecordsArray::Delete(int32_t n) {
     if (n < 0 || n >= count_) return;
     if (n != count_ - 1) std::memcpy(Item(n), Item(count_ - 1), static_cast<size_t>(itemSize_));
     --count_;
-    std::memset(Item(count_), 0, static_cast<size_t>(itemSize_));
+    // The vacated slot keeps its bytes: an append overwrites it whole, and a
+    // growth by SetCount clears what was written before (dirty_).
     // Shrinks only when more than one step of slack remains.
     if (capacity_ - count_ > 2 * step_) Resize(count_ + step_);
 }

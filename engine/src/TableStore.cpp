@@ -83,8 +83,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
     if (!readOnly_ && file_.Size() > needed) file_.SetSize(needed);
 
     const uint64_t available = options.freeMemory ? options.freeMemory->AvailableBytes() : (1ull << 30);
-    log_ = std::make_unique<TstBufferLogArray>(file_, layout_.dataOffset, layout_.recordLength, options.clock,
-                                               available / 10);
+    log_ = std::make_unique<TstBufferLogArray>(file_, layout_.dataOffset, records_, options.clock, available / 10);
 }
 
 void TableStore::Abandon() {
@@ -111,13 +110,13 @@ int32_t TableStore::Append(const uint8_t* image) {
     const int32_t physRecNo = records_.Count();
     records_.Append(image);
     header_.recordCount = records_.Count();
-    log_->QueueRecord(physRecNo, image);
+    log_->QueueRecord(physRecNo);
     return physRecNo;
 }
 
 void TableStore::Replace(int32_t physRecNo, const uint8_t* image) {
     std::memcpy(records_.Item(physRecNo), image, static_cast<size_t>(layout_.recordLength));
-    log_->QueueRecord(physRecNo, image);
+    log_->QueueRecord(physRecNo);
 }
 
 void TableStore::Remove(int32_t physRecNo) {
@@ -126,7 +125,7 @@ void TableStore::Remove(int32_t physRecNo) {
     header_.recordCount = records_.Count();
     // The moved image must reach its new slot; a removed last record only
     // shortens the file at the next flush.
-    if (physRecNo < last) log_->QueueRecord(physRecNo, records_.Item(physRecNo));
+    if (physRecNo < last) log_->QueueRecord(physRecNo);
 }
 
 void TableStore::WriteHeaderAndLength() {
