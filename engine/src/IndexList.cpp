@@ -60,8 +60,14 @@ void IndexList::Add(IndexHeaderType header) {
 int32_t IndexList::Search(int i, const uint8_t* key, const CompareSwitches& switches) {
     const Index& index = indexes_[static_cast<size_t>(i)];
     const IndexOrder& order = index.order;
+    const uint8_t* keyHead = key + store_.Layout().idOffset;
+    const int headNullBytes = store_.HeadNullBytes();
     return HalvingSearch(order.Size(), [&](int32_t pos) {
-        return -comparator_.Compare(store_.Record(order.At(pos)), key, index.header, switches);
+        const int32_t physRecNo = order.At(pos);
+        int r;
+        if (!comparator_.CompareByHeads(store_.Head(physRecNo), keyHead, headNullBytes, index.header, r))
+            r = comparator_.Compare(store_.Record(physRecNo), key, index.header, switches);
+        return -r;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "TableStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -72,10 +73,16 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
     if (needed > fileSize) throw EReadError(msg::StreamRead);
 
     records_.SetItemSize(layout_.recordLength);
+    // Every field's null flag, within the image (old versions keep 8 flag
+    // bytes whatever the field count).
+    headSize_ = 4 + std::min((static_cast<int>(fields_.size()) + 7) / 8, layout_.recordLength - layout_.idOffset - 4);
+    heads_.clear();
     if (header_.recordCount > 0) {
         records_.SetCount(header_.recordCount);
         reader.Seek(layout_.dataOffset);
         reader.ReadExact(records_.Item(0), static_cast<int64_t>(header_.recordCount) * layout_.recordLength);
+        heads_.resize(static_cast<size_t>(header_.recordCount) * static_cast<size_t>(headSize_));
+        for (int32_t n = 0; n < header_.recordCount; ++n) SetHead(n, records_.Item(n));
     }
     reader.Close();
 
@@ -90,6 +97,7 @@ void TableStore::Abandon() {
     log_.reset();
     file_.Close();
     records_.Clear();
+    heads_ = {};
     fields_.clear();
 }
 
@@ -103,12 +111,15 @@ void TableStore::Close() {
     }
     file_.Close();
     records_.Clear();
+    heads_ = {};
     fields_.clear();
 }
 
 int32_t TableStore::Append(const uint8_t* image) {
     const int32_t physRecNo = records_.Count();
     records_.Append(image);
+    heads_.resize(heads_.size() + static_cast<size_t>(headSize_));
+    SetHead(physRecNo, image);
     header_.recordCount = records_.Count();
     log_->QueueRecord(physRecNo);
     return physRecNo;
@@ -116,16 +127,24 @@ int32_t TableStore::Append(const uint8_t* image) {
 
 void TableStore::Replace(int32_t physRecNo, const uint8_t* image) {
     std::memcpy(records_.Item(physRecNo), image, static_cast<size_t>(layout_.recordLength));
+    SetHead(physRecNo, image);
     log_->QueueRecord(physRecNo);
 }
 
 void TableStore::Remove(int32_t physRecNo) {
     const int32_t last = records_.Count() - 1;
     records_.Delete(physRecNo);
+    if (physRecNo < last) SetHead(physRecNo, records_.Item(physRecNo));
+    heads_.resize(static_cast<size_t>(last) * static_cast<size_t>(headSize_));
     header_.recordCount = records_.Count();
     // The moved image must reach its new slot; a removed last record only
     // shortens the file at the next flush.
     if (physRecNo < last) log_->QueueRecord(physRecNo);
+}
+
+void TableStore::SetHead(int32_t physRecNo, const uint8_t* image) {
+    std::memcpy(heads_.data() + static_cast<size_t>(physRecNo) * static_cast<size_t>(headSize_),
+                image + layout_.idOffset, static_cast<size_t>(headSize_));
 }
 
 void TableStore::WriteHeaderAndLength() {

@@ -44,8 +44,17 @@ public:
     const RecordLayout& Layout() const { return layout_; }
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     int32_t RecordCount() const { return records_.Count(); }
-    uint8_t* Record(int32_t physRecNo) { return records_.Item(physRecNo); }
     const uint8_t* Record(int32_t physRecNo) const { return records_.Item(physRecNo); }
+    // A record's head: its ID followed by its null flags, the bytes from
+    // the layout's idOffset on, kept packed beside the images. Index
+    // searches decide most comparisons from the heads alone (a new record's
+    // key is NULL in most fields of an address), without a cache miss on a
+    // 4 KiB image.
+    const uint8_t* Head(int32_t physRecNo) const {
+        return heads_.data() + static_cast<size_t>(physRecNo) * static_cast<size_t>(headSize_);
+    }
+    // Null-flag bytes in a head.
+    int HeadNullBytes() const { return headSize_ - 4; }
     bool ReadOnly() const { return readOnly_; }
 
     // Record changes in memory; each queues what the file needs.
@@ -61,12 +70,15 @@ public:
 
 private:
     void WriteHeaderAndLength();
+    void SetHead(int32_t physRecNo, const uint8_t* image);
 
     TableFile file_;
     TableHeaderType header_;
     std::vector<FieldHeaderType> fields_;
     RecordLayout layout_;
     TstRecordsArray records_;
+    std::vector<uint8_t> heads_;
+    int headSize_ = 4;
     std::unique_ptr<TstBufferLogArray> log_;
     bool readOnly_ = false;
 };
