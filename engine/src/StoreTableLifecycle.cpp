@@ -87,9 +87,8 @@ const std::vector<FieldHeaderType>& TStoreTable::FieldHeaders() const {
 
 int TStoreTable::InternalGetFieldNo(const std::string& name) const {
     if (TableOpen()) {
-        const auto& fields = store_->Fields();
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (SameName(fields[i].name, name)) return static_cast<int>(i);
+        const int i = store_->FindField(name);
+        if (i >= 0) return i;
         if (SameName(store_->Header().keyFieldName, name)) return -1;
     }
     throw Exception("Error in TStoreTable.InternalGetFieldNo - field \"" + name + "\" not found!");

@@ -90,13 +90,18 @@ void TStoreTable::PrepareValueBuffer(int fieldNumber, uint8_t& op, std::vector<u
 TSearchOperation TStoreTable::MakeCondition(const std::string& fieldName, uint8_t op, bool partial,
                                             const std::string& text) {
     TSearchOperation c;
+    FillCondition(c, fieldName, op, partial, text);
+    return c;
+}
+
+void TStoreTable::FillCondition(TSearchOperation& c, const std::string& fieldName, uint8_t op, bool partial,
+                                const std::string& text) {
     c.fieldNumber = InternalGetFieldNo(fieldName);
     c.fieldName = c.fieldNumber < 0 ? store_->Header().keyFieldName : store_->Fields()[static_cast<size_t>(c.fieldNumber)].name;
     c.op = op;
     c.partial = partial;
     c.text = text;
     PrepareValueBuffer(c.fieldNumber, c.op, c.valueBuffer, text);
-    return c;
 }
 
 namespace {
@@ -177,10 +182,6 @@ bool TStoreTable::CaseVariantRuns(const TSearchOperation& condition, const Index
     const uint8_t* key = condition.valueBuffer.data();
     const int32_t n = order.Size();
     const bool keyNull = layout.IsNull(key, condition.fieldNumber);
-    // NULL sorts first, so an order whose last record is NULL holds nothing
-    // else, and no text matches there: most fields of an address are empty.
-    if (n == 0 || (!keyNull && layout.IsNull(store_->Record(order.At(n - 1)), condition.fieldNumber)))
-        return true;
     const auto& classes = SameUpperClasses();
     const auto& up = UpperTable();
     const size_t length = condition.text.size();
@@ -256,6 +257,14 @@ void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint
     auto recordVsKey = [&](int32_t pos) {
         return cmp.CompareField(store_->Record(order.At(pos)), key, condition.fieldNumber, s.ignoreCase, s);
     };
+    // NULL sorts first in an automatic index, so an order whose last record
+    // is NULL holds nothing else, and no text equals anything there: most
+    // fields of an address are empty.
+    const RecordLayout& layout = store_->Layout();
+    if (s.ignoreCase && condition.op == soEqual && condition.fieldNumber >= 0 &&
+        !layout.IsNull(key, condition.fieldNumber) &&
+        layout.IsNull(store_->Record(order.At(n - 1)), condition.fieldNumber))
+        return;
     int32_t r = HalvingSearch(n, [&](int32_t pos) { return -recordVsKey(pos); });
     bool equalAtR = r >= 0 && r < n && recordVsKey(r) == 0;
 
@@ -379,21 +388,32 @@ std::string TStoreTable::VariantToSearchText(const TVariant& value, const char* 
 void TStoreTable::MakeSearchConditions(const std::string& keyFields, const TVariant& keyValues, bool partial,
                                        const char* variantMessage, TSearchOperations& out) {
     const auto names = SplitNameList(keyFields);
+    out.resize(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         TVariant value = keyValues;
         if (keyValues.IsArray()) value = i < keyValues.Items().size() ? keyValues.Items()[i] : TVariant();
-        out.push_back(MakeCondition(names[i], soEqual, partial, VariantToSearchText(value, variantMessage)));
+        // A condition of an earlier search lends its value buffer's memory:
+        // a search is a few microseconds, a record-sized allocation a good
+        // part of that.
+        std::vector<uint8_t> buffer = std::move(out[i].valueBuffer);
+        buffer.clear();
+        out[i] = TSearchOperation{};
+        out[i].valueBuffer = std::move(buffer);
+        FillCondition(out[i], names[i], soEqual, partial, VariantToSearchText(value, variantMessage));
     }
 }
 
 bool TStoreTable::Locate(const std::string& keyFields, const TVariant& keyValues, TLocateOptions options) {
     if (Active()) CheckBrowseMode();
     CheckOpen("Error in TStoreTable.Locate - table is not opened.");
-    TSearchOperations conditions;
+    // Taken, not borrowed: a handler that searches again while this search
+    // runs gets conditions of its own.
+    TSearchOperations conditions = std::move(searchScratch_);
     MakeSearchConditions(keyFields, keyValues, (options & loPartialKey) != 0, "Locate: Unsupported variant type ",
                          conditions);
     const uint8_t flags = (options & loCaseInsensitive) ? sfCaseInsensitive : 0;
     const int found = FindMatchedRecord(conditions, flags, static_cast<int>(conditions.size()));
+    searchScratch_ = std::move(conditions);
     if (found < 0) return false;
     if (Active()) Notify(BeforeScroll);
     SetTablePositionByPhysRecNo(found);

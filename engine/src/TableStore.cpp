@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "store/Errors.h"
+#include "store/Win1252.h"
 
 namespace store {
 
@@ -65,6 +66,8 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
                             " in file " + path + ".");
         fields_.push_back(std::move(h));
     }
+    fieldByName_.clear();
+    for (size_t i = 0; i < fields_.size(); ++i) fieldByName_.emplace(UpperCase1252(fields_[i].name), static_cast<int>(i));
     layout_ = RecordLayout::Compute(fields_, header_.version);
     if (layout_.idOffset >= 65536)
         throw Exception("Error in TStoreTable.OpenTable - damaged field headers in file " + path + ".");
@@ -99,6 +102,7 @@ void TableStore::Abandon() {
     records_.Clear();
     heads_ = {};
     fields_.clear();
+    fieldByName_.clear();
 }
 
 void TableStore::Close() {
@@ -113,6 +117,7 @@ void TableStore::Close() {
     records_.Clear();
     heads_ = {};
     fields_.clear();
+    fieldByName_.clear();
 }
 
 int32_t TableStore::Append(const uint8_t* image) {
@@ -140,6 +145,11 @@ void TableStore::Remove(int32_t physRecNo) {
     // The moved image must reach its new slot; a removed last record only
     // shortens the file at the next flush.
     if (physRecNo < last) log_->QueueRecord(physRecNo);
+}
+
+int TableStore::FindField(const std::string& name) const {
+    const auto it = fieldByName_.find(UpperCase1252(name));
+    return it == fieldByName_.end() ? -1 : it->second;
 }
 
 void TableStore::SetHead(int32_t physRecNo, const uint8_t* image) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BufferLog.h"
@@ -43,6 +44,8 @@ public:
     const std::vector<FieldHeaderType>& Fields() const { return fields_; }
     const RecordLayout& Layout() const { return layout_; }
     int FieldCount() const { return static_cast<int>(fields_.size()); }
+    // The first field of that name, without regard to case; -1 when none.
+    int FindField(const std::string& name) const;
     int32_t RecordCount() const { return records_.Count(); }
     const uint8_t* Record(int32_t physRecNo) const { return records_.Item(physRecNo); }
     // A record's head: its ID followed by its null flags, the bytes from
@@ -75,6 +78,7 @@ private:
     TableFile file_;
     TableHeaderType header_;
     std::vector<FieldHeaderType> fields_;
+    std::unordered_map<std::string, int> fieldByName_;  // upper-case name -> first field of it
     RecordLayout layout_;
     TstRecordsArray records_;
     std::vector<uint8_t> heads_;

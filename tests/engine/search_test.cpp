@@ -130,10 +130,11 @@ TEST_F(Searchable, MatchedRecordsByOperator) {
         ASSERT_EQ(first.size(), c.count > 0 ? 1u : 0u);
         // "=" answers the equal record the halving search reaches; the
         // others the first selected one in index order.
-        if (c.count > 0 && cond.op == soEqual)
+        if (c.count > 0 && cond.op == soEqual) {
             EXPECT_NE(std::find(hits.begin(), hits.end(), first[0]), hits.end());
-        else if (c.count > 0)
+        } else if (c.count > 0) {
             EXPECT_EQ(first[0], hits[0]);
+        }
     }
 }
 

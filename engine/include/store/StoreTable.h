@@ -249,6 +249,8 @@ private:
     void SelectIndex(int number);
     void MakeSearchConditions(const std::string& keyFields, const TVariant& keyValues, bool partial,
                               const char* variantMessage, TSearchOperations& out);
+    void FillCondition(TSearchOperation& c, const std::string& fieldName, uint8_t op, bool partial,
+                       const std::string& text);
     std::string VariantToSearchText(const TVariant& value, const char* variantMessage) const;
     void ViewInsert(int32_t physRecNo);
     void ViewUpdate(int32_t physRecNo, int oldViewPos);
@@ -299,6 +301,7 @@ private:
     std::unique_ptr<TSearchParser> findParser_;
     std::vector<int> findHits_;  // view positions, computed on restart only
     int findPos_ = -1;
+    TSearchOperations searchScratch_;  // Locate's last conditions, kept for their buffers
     TMasterDataLink masterLink_;
     std::string masterCondition_;
 };
