@@ -197,17 +197,31 @@ void IndexList::Save(const std::string& path, int32_t changeStamp) {
         p[0] = h.allCaseInsensitive ? 1 : 0;
         p[1] = h.allDescending ? 1 : 0;
     }
+    // The orders follow the headers, written from a small buffer as they
+    // are walked: the file is as large as the orders together.
+    TableFile file;
+    file.Open(path, TableFile::Mode::Overwrite);
+    file.Write(out.data(), static_cast<int64_t>(out.size()));
     const int32_t n = store_.RecordCount();
     if (n > 0) {
+        std::vector<uint8_t> chunk;
+        chunk.reserve(256 * 1024);
+        auto writeChunk = [&] {
+            file.Write(chunk.data(), static_cast<int64_t>(chunk.size()));
+            chunk.clear();
+        };
         for (size_t i = 0; i < indexes_.size(); ++i) {
             SortIfNeeded(static_cast<int>(i));
-            const std::vector<int32_t> items = indexes_[i].order.ToVector();
-            const size_t start = out.size();
-            out.resize(start + items.size() * 4);
-            std::memcpy(out.data() + start, items.data(), items.size() * 4);
+            indexes_[i].order.ForEach([&](int32_t v) {
+                uint8_t bytes[4];
+                StoreLE<int32_t>(bytes, v);
+                chunk.insert(chunk.end(), bytes, bytes + 4);
+                if (chunk.size() >= 256 * 1024) writeChunk();
+            });
         }
+        writeChunk();
     }
-    TableFile::WriteAll(path, out.data(), out.size());
+    if (file.Size() != file.Position()) file.SetSize(file.Position());
 }
 
 namespace {
@@ -222,20 +236,33 @@ namespace {
 void IndexList::Load(const std::string& path, int32_t changeStamp) {
     indexes_.clear();
     byName_.clear();
-    const std::string data = TableFile::ReadAll(path);
-    const auto* base = reinterpret_cast<const uint8_t*>(data.data());
-    const size_t size = data.size();
+    // The headers are read through a buffer that grows as they need; the
+    // orders, most of the file, go straight into one reused vector each.
+    TableFile file;
+    file.Open(path, TableFile::Mode::Read);
+    const size_t size = static_cast<size_t>(file.Size());
+    std::vector<uint8_t> head;
+    const uint8_t* base = nullptr;
+    size_t pos = 0;
+    auto need = [&](size_t n) {
+        if (size - pos < n) Damaged(path);
+        if (pos + n <= head.size()) return;
+        const size_t want = std::min(size, std::max(pos + n, std::max<size_t>(head.size() * 2, 64 * 1024)));
+        const size_t had = head.size();
+        head.resize(want);
+        file.Seek(static_cast<int64_t>(had));
+        file.ReadExact(head.data() + had, static_cast<int64_t>(want - had));
+        base = head.data();
+    };
     if (size < 16) Damaged(path);
+    need(16);
     const int32_t stamp = LoadLE<int32_t>(base);
     const int32_t count = LoadLE<int32_t>(base + 4);
     fileVersion_ = LoadLE<double>(base + 8);
     if (count < 0 || static_cast<size_t>(count) > size / 33) Damaged(path);
     const bool oldHeaders = store_.Header().version < 1.249;
     const int fieldCount = store_.FieldCount();
-    size_t pos = 16;
-    auto need = [&](size_t n) {
-        if (size - pos < n) Damaged(path);
-    };
+    pos = 16;
     for (int32_t i = 0; i < count; ++i) {
         IndexHeaderType h;
         need(21);
@@ -293,7 +320,9 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
         std::vector<uint8_t> seen(static_cast<size_t>(n));
         std::vector<int32_t> items(static_cast<size_t>(n));
         for (auto& index : indexes_) {
-            std::memcpy(items.data(), base + pos, static_cast<size_t>(n) * 4);
+            file.Seek(static_cast<int64_t>(pos));
+            file.ReadExact(items.data(), static_cast<int64_t>(n) * 4);
+            for (int32_t& v : items) v = LoadLE<int32_t>(reinterpret_cast<const uint8_t*>(&v));
             pos += static_cast<size_t>(n) * 4;
             std::fill(seen.begin(), seen.end(), 0);
             bool valid = true;
