@@ -85,11 +85,33 @@ int32_t IndexOrder::At(int32_t pos) const {
     return blocks_[b].items[static_cast<size_t>(off)];
 }
 
-void IndexOrder::Note(int32_t physRecNo, int32_t blockId) {
+void IndexOrder::Note(int32_t physRecNo, int32_t blockId, int32_t offset) {
     if (physRecNo < 0) return;
     if (static_cast<size_t>(physRecNo) >= blockOf_.size())
         blockOf_.resize(std::max<size_t>(static_cast<size_t>(physRecNo) + 1, blockOf_.size() * 3 / 2), -1);
-    blockOf_[static_cast<size_t>(physRecNo)] = blockId;
+    blockOf_[static_cast<size_t>(physRecNo)] = (blockId << kHintBits) | (offset & kHintMask);
+}
+
+void IndexOrder::Forget(int32_t physRecNo, int32_t blockId) {
+    if (physRecNo >= 0 && static_cast<size_t>(physRecNo) < blockOf_.size() &&
+        (blockOf_[static_cast<size_t>(physRecNo)] >> kHintBits) == blockId)
+        blockOf_[static_cast<size_t>(physRecNo)] = -1;
+}
+
+int32_t IndexOrder::NewBlockId(int32_t index) {
+    // Block names are never reused, and a name shares its int with an
+    // offset; when they run out, the blocks are named anew from 0.
+    if (indexOfId_.size() >= static_cast<size_t>(blockIdLimit_)) {
+        indexOfId_.clear();
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            blocks_[b].id = static_cast<int32_t>(b);
+            indexOfId_.push_back(static_cast<int32_t>(b));
+            const auto& items = blocks_[b].items;
+            for (size_t i = 0; i < items.size(); ++i) Note(items[i], blocks_[b].id, static_cast<int32_t>(i));
+        }
+    }
+    indexOfId_.push_back(index);
+    return static_cast<int32_t>(indexOfId_.size()) - 1;
 }
 
 void IndexOrder::Set(int32_t pos, int32_t physRecNo) {
@@ -97,21 +119,19 @@ void IndexOrder::Set(int32_t pos, int32_t physRecNo) {
     int32_t off;
     Locate(pos, b, off);
     int32_t& slot = blocks_[b].items[static_cast<size_t>(off)];
-    if (slot >= 0 && static_cast<size_t>(slot) < blockOf_.size() && blockOf_[static_cast<size_t>(slot)] == blocks_[b].id)
-        blockOf_[static_cast<size_t>(slot)] = -1;
+    Forget(slot, blocks_[b].id);
     slot = physRecNo;
-    Note(physRecNo, blocks_[b].id);
+    Note(physRecNo, blocks_[b].id, off);
 }
 
 void IndexOrder::Split(size_t b) {
     Block tail;
-    tail.id = static_cast<int32_t>(indexOfId_.size());
-    indexOfId_.push_back(-1);
+    tail.id = NewBlockId(-1);
     auto& items = blocks_[b].items;
     const size_t half = items.size() / 2;
     tail.items.assign(items.begin() + static_cast<std::ptrdiff_t>(half), items.end());
     items.resize(half);
-    for (int32_t v : tail.items) Note(v, tail.id);
+    for (size_t i = 0; i < tail.items.size(); ++i) Note(tail.items[i], tail.id, static_cast<int32_t>(i));
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
     Rebuild();
 }
@@ -125,8 +145,7 @@ void IndexOrder::RemoveBlock(size_t b) {
 void IndexOrder::Insert(int32_t pos, int32_t physRecNo) {
     if (blocks_.empty()) {
         Block first;
-        first.id = static_cast<int32_t>(indexOfId_.size());
-        indexOfId_.push_back(0);
+        first.id = NewBlockId(0);
         blocks_.push_back(std::move(first));
         Rebuild();
     }
@@ -140,7 +159,7 @@ void IndexOrder::Insert(int32_t pos, int32_t physRecNo) {
     }
     auto& items = blocks_[b].items;
     items.insert(items.begin() + off, physRecNo);
-    Note(physRecNo, blocks_[b].id);
+    Note(physRecNo, blocks_[b].id, off);
     ++size_;
     AddToBlock(b, 1);
     if (items.size() > static_cast<size_t>(2 * kBlock)) Split(b);
@@ -151,9 +170,7 @@ void IndexOrder::Erase(int32_t pos) {
     int32_t off;
     Locate(pos, b, off);
     auto& items = blocks_[b].items;
-    const int32_t v = items[static_cast<size_t>(off)];
-    if (v >= 0 && static_cast<size_t>(v) < blockOf_.size() && blockOf_[static_cast<size_t>(v)] == blocks_[b].id)
-        blockOf_[static_cast<size_t>(v)] = -1;
+    Forget(items[static_cast<size_t>(off)], blocks_[b].id);
     items.erase(items.begin() + off);
     --size_;
     AddToBlock(b, -1);
@@ -168,12 +185,22 @@ void IndexOrder::Move(int32_t from, int32_t to) {
 
 int32_t IndexOrder::PositionOf(int32_t physRecNo) const {
     if (physRecNo < 0 || static_cast<size_t>(physRecNo) >= blockOf_.size()) return -1;
-    const int32_t id = blockOf_[static_cast<size_t>(physRecNo)];
-    if (id < 0) return -1;
-    const int32_t b = indexOfId_[static_cast<size_t>(id)];
+    const int32_t noted = blockOf_[static_cast<size_t>(physRecNo)];
+    if (noted < 0) return -1;
+    const int32_t b = indexOfId_[static_cast<size_t>(noted >> kHintBits)];
     if (b < 0) return -1;
     const auto& items = blocks_[static_cast<size_t>(b)].items;
-    const size_t at = FindInBlock(items.data(), items.size(), physRecNo);
+    // The offset noted when the entry last moved is right, or a few entries
+    // off after changes nearby; only then is the whole block searched.
+    const size_t hint = static_cast<size_t>(noted & kHintMask);
+    const size_t from = hint > 8 ? hint - 8 : 0;
+    size_t at = items.size();
+    if (from < items.size()) {
+        const size_t near = std::min<size_t>(items.size() - from, 16);
+        at = from + FindInBlock(items.data() + from, near, physRecNo);
+        if (at == from + near) at = items.size();
+    }
+    if (at == items.size()) at = FindInBlock(items.data(), items.size(), physRecNo);
     if (at == items.size()) return -1;
     return StartOf(static_cast<size_t>(b)) + static_cast<int32_t>(at);
 }
@@ -183,8 +210,7 @@ void IndexOrder::Assign(const std::vector<int32_t>& items) {
     size_ = static_cast<int32_t>(items.size());
     for (size_t at = 0; at < items.size(); at += static_cast<size_t>(kBlock)) {
         Block block;
-        block.id = static_cast<int32_t>(indexOfId_.size());
-        indexOfId_.push_back(static_cast<int32_t>(blocks_.size()));
+        block.id = NewBlockId(static_cast<int32_t>(blocks_.size()));
         const size_t end = std::min(items.size(), at + static_cast<size_t>(kBlock));
         block.items.assign(items.begin() + static_cast<std::ptrdiff_t>(at), items.begin() + static_cast<std::ptrdiff_t>(end));
         blocks_.push_back(std::move(block));
@@ -193,7 +219,7 @@ void IndexOrder::Assign(const std::vector<int32_t>& items) {
     for (int32_t v : items) maxValue = std::max(maxValue, v);
     blockOf_.assign(static_cast<size_t>(maxValue + 1), -1);
     for (const auto& block : blocks_)
-        for (int32_t v : block.items) Note(v, block.id);
+        for (size_t i = 0; i < block.items.size(); ++i) Note(block.items[i], block.id, static_cast<int32_t>(i));
     Rebuild();
 }
 

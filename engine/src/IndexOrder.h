@@ -13,7 +13,10 @@ namespace store {
 
 class IndexOrder {
 public:
-    IndexOrder() = default;
+    // Block names share an int with an offset; blockIdLimit (at most
+    // kBlockIdLimit) is how many are handed out before they are renamed.
+    explicit IndexOrder(int32_t blockIdLimit = kBlockIdLimit)
+        : blockIdLimit_(blockIdLimit < kBlockIdLimit ? blockIdLimit : kBlockIdLimit) {}
 
     int32_t Size() const { return size_; }
     bool Empty() const { return size_ == 0; }
@@ -41,6 +44,8 @@ public:
     }
 
     static constexpr int32_t kBlock = 256;  // a block is split above twice this
+    static constexpr int kHintBits = 10;    // a block holds at most 2 * kBlock + 1 entries
+    static constexpr int32_t kBlockIdLimit = 1 << (31 - kHintBits);
 
 private:
     struct Block {
@@ -52,14 +57,20 @@ private:
     void Rebuild();  // the Fenwick tree and indexOfId_ after blocks came or went
     int32_t StartOf(size_t block) const;  // position of the block's first entry
     void AddToBlock(size_t block, int32_t delta);
-    void Note(int32_t physRecNo, int32_t blockId);
+    void Note(int32_t physRecNo, int32_t blockId, int32_t offset);
+    void Forget(int32_t physRecNo, int32_t blockId);  // when it still names that block
+    int32_t NewBlockId(int32_t index);
     void Split(size_t block);
     void RemoveBlock(size_t block);
 
     std::vector<Block> blocks_;
     std::vector<int32_t> tree_;       // Fenwick tree over the block sizes (1-based)
     std::vector<int32_t> indexOfId_;  // block id -> index in blocks_ (-1 when gone)
-    std::vector<int32_t> blockOf_;    // physRecNo -> block id (-1 when absent)
+    // physRecNo -> block id << kHintBits | its offset when noted (-1 when absent)
+    std::vector<int32_t> blockOf_;
+    static constexpr int32_t kHintMask = (1 << kHintBits) - 1;
+    static_assert(2 * kBlock + 1 <= kHintMask + 1, "an offset must fit beside the block id");
+    int32_t blockIdLimit_ = kBlockIdLimit;
     int32_t size_ = 0;
     // The block the last position was found in: a search's later probes lie
     // close together and mostly fall into it. Any change forgets it.

@@ -15,9 +15,10 @@
 using namespace store;
 using namespace testing_support;
 
-TEST(IndexOrderBlocks, BehaveLikeAPlainArray) {
+namespace {
+
+void ComparePlainArray(IndexOrder order) {
     std::mt19937 rng(11);
-    IndexOrder order;
     std::vector<int32_t> model;
     int32_t next = 0;
     for (int step = 0; step < 30000; ++step) {
@@ -30,6 +31,11 @@ TEST(IndexOrderBlocks, BehaveLikeAPlainArray) {
             const int32_t pos = static_cast<int32_t>(rng() % model.size());
             order.Erase(pos);
             model.erase(model.begin() + pos);
+        } else if (op < 9) {
+            // A deleted record's slot taken over by the table's last record.
+            const int32_t pos = static_cast<int32_t>(rng() % model.size());
+            order.Set(pos, next);
+            model[static_cast<size_t>(pos)] = next++;
         } else {
             const int32_t from = static_cast<int32_t>(rng() % model.size());
             const int32_t to = static_cast<int32_t>(rng() % (model.size() + 1));
@@ -42,6 +48,17 @@ TEST(IndexOrderBlocks, BehaveLikeAPlainArray) {
             ASSERT_EQ(order.ToVector(), model) << step;
             for (size_t i = 0; i < model.size(); i += 37) ASSERT_EQ(order.PositionOf(model[i]), static_cast<int32_t>(i));
         }
+    }
+}
+
+}  // namespace
+
+// With the usual block names, and with so few that they are renamed many
+// times on the way.
+TEST(IndexOrderBlocks, BehaveLikeAPlainArray) {
+    for (const int32_t blockIdLimit : {IndexOrder::kBlockIdLimit, 16}) {
+        SCOPED_TRACE(blockIdLimit);
+        ComparePlainArray(IndexOrder(blockIdLimit));
     }
 }
 
