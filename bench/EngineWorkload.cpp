@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "AddressSchema.h"
 #include "Timer.h"
 #include "store/StoreTable.h"
@@ -84,6 +87,17 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
         }
         t.walk = watch.Seconds();
         ReportStep("engine", n, 3, t.walk);
+    }
+    {
+        const size_t length = static_cast<size_t>(table.RecordLength());
+        std::vector<uint8_t> buffer(length);
+        Stopwatch watch;
+        for (int32_t p = 0; p < static_cast<int32_t>(n); ++p) {
+            std::memcpy(buffer.data(), table.RecordImage(p), length);
+            benchmark::DoNotOptimize(buffer.data());
+            benchmark::ClobberMemory();
+        }
+        t.copyImages = watch.Seconds();
     }
     {
         // Whole values, as SQL's "=" compares them.

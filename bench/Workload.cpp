@@ -80,7 +80,8 @@ double StepValue(const StepTimes& t, int step) {
         case 3: return t.walk;
         case 4: return t.filter;
         case 5: return t.deleteAll;
-        default: return t.readFiles;
+        case 6: return t.readFiles;
+        default: return t.copyImages;
     }
 }
 

@@ -43,6 +43,9 @@ struct StepTimes {
     // Not a step but its yardstick: reading the store's files after the
     // insert step, front to back in 1 MiB pieces, from the page cache.
     double readFiles = 0;
+    // The walk's yardstick: copying every record image once into one
+    // record-sized buffer (the engine only; SQLite holds no such images).
+    double copyImages = 0;
 };
 
 // Each search runs this many times; single searches take microseconds, so
@@ -56,8 +59,9 @@ double Median(std::vector<double>& samples);
 double ReadFilesSeconds(const std::vector<std::string>& paths);
 
 // The step names, in output order.
-inline const char* const kStepNames[] = {"insert", "reopen", "locate", "walk", "filter", "delete-all", "read-files"};
-inline constexpr int kStepCount = 7;
+inline const char* const kStepNames[] = {"insert", "reopen", "locate", "walk", "filter", "delete-all", "read-files",
+                                           "copy-images"};
+inline constexpr int kStepCount = 8;
 inline constexpr int kWorkloadSteps = 6;  // the steps proper; the rest are yardsticks
 
 // The filter of the filter step, in the engine's language and as SQL.
