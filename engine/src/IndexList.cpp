@@ -50,7 +50,7 @@ const IndexOrder& IndexList::Order(int i) {
 }
 
 void IndexList::Add(IndexHeaderType header) {
-    Index index;
+    Index index(memory_);
     index.header = std::move(header);
     Sort(index);
     byName_.emplace(UpperCase1252(index.header.name), static_cast<int>(indexes_.size()));
@@ -236,6 +236,7 @@ namespace {
 void IndexList::Load(const std::string& path, int32_t changeStamp) {
     indexes_.clear();
     byName_.clear();
+    memory_ = std::make_shared<OrderMemory>();
     // The headers are read through a buffer that grows as they need; the
     // orders, most of the file, go straight into one reused vector each.
     TableFile file;
@@ -305,7 +306,7 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
             h.ascending.push_back((asc[f / 8] >> (f % 8)) & 1);
             h.caseInsensitive.push_back((cas[f / 8] >> (f % 8)) & 1);
         }
-        Index index;
+        Index index(memory_);
         index.header = std::move(h);
         // The first of equal names wins, as a walk of the list would find.
         byName_.emplace(UpperCase1252(index.header.name), static_cast<int>(indexes_.size()));

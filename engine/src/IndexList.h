@@ -73,6 +73,7 @@ public:
 
 private:
     struct Index {
+        explicit Index(std::shared_ptr<OrderMemory> memory) : order(std::move(memory)) {}
         IndexHeaderType header;
         IndexOrder order;
         bool sorted = false;
@@ -83,6 +84,7 @@ private:
     TableStore& store_;
     RecordComparator comparator_;
     std::shared_ptr<TTickCounter> clock_;
+    std::shared_ptr<OrderMemory> memory_ = std::make_shared<OrderMemory>();  // the orders' blocks and tables
     std::vector<Index> indexes_;
     // Upper-cased index name -> number: a search names its field's index.
     std::unordered_map<std::string, int> byName_;

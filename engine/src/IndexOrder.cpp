@@ -31,15 +31,58 @@ size_t FindInBlock(const int32_t* p, size_t n, int32_t v) {
 
 }  // namespace
 
+IndexOrder::IndexOrder() : IndexOrder(std::make_shared<OrderMemory>()) {}
+
+IndexOrder::IndexOrder(std::shared_ptr<OrderMemory> memory) : memory_(std::move(memory)) {
+    column_ = memory_->NewColumn();
+}
+
+IndexOrder::~IndexOrder() { Release(); }
+
+IndexOrder::IndexOrder(IndexOrder&& other) noexcept
+    : memory_(std::move(other.memory_)),
+      column_(other.column_),
+      blocks_(std::move(other.blocks_)),
+      tree_(std::move(other.tree_)),
+      size_(other.size_) {
+    other.column_ = -1;
+    other.size_ = 0;
+    other.cachedStart_ = -1;
+}
+
+IndexOrder& IndexOrder::operator=(IndexOrder&& other) noexcept {
+    if (this != &other) {
+        Release();
+        memory_ = std::move(other.memory_);
+        column_ = other.column_;
+        blocks_ = std::move(other.blocks_);
+        tree_ = std::move(other.tree_);
+        size_ = other.size_;
+        cachedStart_ = -1;
+        other.column_ = -1;
+        other.size_ = 0;
+        other.cachedStart_ = -1;
+    }
+    return *this;
+}
+
+void IndexOrder::Release() {
+    if (!memory_) return;
+    for (const Block& block : blocks_) memory_->FreeSlot(block.slot);
+    blocks_.clear();
+    if (column_ >= 0) memory_->FreeColumn(column_);
+    column_ = -1;
+}
+
 void IndexOrder::Rebuild() {
     cachedStart_ = -1;
     const size_t m = blocks_.size();
     tree_.assign(m + 1, 0);
     for (size_t b = 0; b < m; ++b) {
-        tree_[b + 1] += static_cast<int32_t>(blocks_[b].items.size());
+        tree_[b + 1] += blocks_[b].size;
         const size_t parent = (b + 1) + ((b + 1) & (~(b + 1) + 1));
         if (parent <= m) tree_[parent] += tree_[b + 1];
-        indexOfId_[static_cast<size_t>(blocks_[b].id)] = static_cast<int32_t>(b);
+        memory_->BlockIndex(blocks_[b].slot) = static_cast<int32_t>(b);
     }
 }
 
@@ -55,8 +98,7 @@ void IndexOrder::AddToBlock(size_t block, int32_t delta) {
 }
 
 void IndexOrder::Locate(int32_t pos, size_t& block, int32_t& offset) const {
-    if (cachedStart_ >= 0 && pos >= cachedStart_ &&
-        pos < cachedStart_ + static_cast<int32_t>(blocks_[cachedBlock_].items.size())) {
+    if (cachedStart_ >= 0 && pos >= cachedStart_ && pos < cachedStart_ + blocks_[cachedBlock_].size) {
         block = cachedBlock_;
         offset = pos - cachedStart_;
         return;
@@ -82,99 +124,83 @@ int32_t IndexOrder::At(int32_t pos) const {
     size_t b;
     int32_t off;
     Locate(pos, b, off);
-    return blocks_[b].items[static_cast<size_t>(off)];
+    return memory_->Slot(blocks_[b].slot)[off];
 }
 
-void IndexOrder::Note(int32_t physRecNo, int32_t blockId, int32_t offset) {
+void IndexOrder::Note(int32_t physRecNo, int32_t slot, int32_t offset) {
     if (physRecNo < 0) return;
-    if (static_cast<size_t>(physRecNo) >= blockOf_.size())
-        blockOf_.resize(std::max<size_t>(static_cast<size_t>(physRecNo) + 1, blockOf_.size() * 3 / 2), -1);
-    blockOf_[static_cast<size_t>(physRecNo)] = (blockId << kHintBits) | (offset & kHintMask);
+    if (physRecNo >= memory_->Capacity()) memory_->Reserve(physRecNo + 1);
+    memory_->Column(column_)[physRecNo] = (slot << kHintBits) | (offset & kHintMask);
 }
 
-void IndexOrder::Forget(int32_t physRecNo, int32_t blockId) {
-    if (physRecNo >= 0 && static_cast<size_t>(physRecNo) < blockOf_.size() &&
-        (blockOf_[static_cast<size_t>(physRecNo)] >> kHintBits) == blockId)
-        blockOf_[static_cast<size_t>(physRecNo)] = -1;
-}
-
-int32_t IndexOrder::NewBlockId(int32_t index) {
-    // Block names are never reused, and a name shares its int with an
-    // offset; when they run out, the blocks are named anew from 0.
-    if (indexOfId_.size() >= static_cast<size_t>(blockIdLimit_)) {
-        indexOfId_.clear();
-        for (size_t b = 0; b < blocks_.size(); ++b) {
-            blocks_[b].id = static_cast<int32_t>(b);
-            indexOfId_.push_back(static_cast<int32_t>(b));
-            const auto& items = blocks_[b].items;
-            for (size_t i = 0; i < items.size(); ++i) Note(items[i], blocks_[b].id, static_cast<int32_t>(i));
-        }
-    }
-    indexOfId_.push_back(index);
-    return static_cast<int32_t>(indexOfId_.size()) - 1;
+void IndexOrder::Forget(int32_t physRecNo, int32_t slot) {
+    if (physRecNo < 0 || physRecNo >= memory_->Capacity()) return;
+    int32_t& noted = memory_->Column(column_)[physRecNo];
+    if ((noted >> kHintBits) == slot) noted = -1;
 }
 
 void IndexOrder::Set(int32_t pos, int32_t physRecNo) {
     size_t b;
     int32_t off;
     Locate(pos, b, off);
-    int32_t& slot = blocks_[b].items[static_cast<size_t>(off)];
-    Forget(slot, blocks_[b].id);
-    slot = physRecNo;
-    Note(physRecNo, blocks_[b].id, off);
+    const int32_t slot = blocks_[b].slot;
+    Forget(memory_->Slot(slot)[off], slot);
+    memory_->Slot(slot)[off] = physRecNo;
+    Note(physRecNo, slot, off);
 }
 
 void IndexOrder::Split(size_t b) {
-    Block tail;
-    tail.id = NewBlockId(-1);
-    auto& items = blocks_[b].items;
-    const size_t half = items.size() / 2;
-    tail.items.assign(items.begin() + static_cast<std::ptrdiff_t>(half), items.end());
-    items.resize(half);
-    for (size_t i = 0; i < tail.items.size(); ++i) Note(tail.items[i], tail.id, static_cast<int32_t>(i));
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+    const int32_t slot = memory_->NewSlot();
+    const int32_t half = blocks_[b].size / 2;
+    const int32_t moved = blocks_[b].size - half;
+    std::copy_n(memory_->Slot(blocks_[b].slot) + half, moved, memory_->Slot(slot));
+    blocks_[b].size = half;
+    const int32_t* tail = memory_->Slot(slot);
+    for (int32_t i = 0; i < moved; ++i) Note(tail[i], slot, i);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, Block{slot, moved});
     Rebuild();
 }
 
 void IndexOrder::RemoveBlock(size_t b) {
-    indexOfId_[static_cast<size_t>(blocks_[b].id)] = -1;
+    memory_->FreeSlot(blocks_[b].slot);
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
     Rebuild();
 }
 
 void IndexOrder::Insert(int32_t pos, int32_t physRecNo) {
     if (blocks_.empty()) {
-        Block first;
-        first.id = NewBlockId(0);
-        blocks_.push_back(std::move(first));
+        blocks_.push_back(Block{memory_->NewSlot(), 0});
         Rebuild();
     }
     size_t b;
     int32_t off;
     if (pos >= size_) {
         b = blocks_.size() - 1;
-        off = static_cast<int32_t>(blocks_[b].items.size());
+        off = blocks_[b].size;
     } else {
         Locate(pos, b, off);
     }
-    auto& items = blocks_[b].items;
-    items.insert(items.begin() + off, physRecNo);
-    Note(physRecNo, blocks_[b].id, off);
+    int32_t* items = memory_->Slot(blocks_[b].slot);
+    std::copy_backward(items + off, items + blocks_[b].size, items + blocks_[b].size + 1);
+    items[off] = physRecNo;
+    ++blocks_[b].size;
+    Note(physRecNo, blocks_[b].slot, off);
     ++size_;
     AddToBlock(b, 1);
-    if (items.size() > static_cast<size_t>(2 * kBlock)) Split(b);
+    if (blocks_[b].size > 2 * kBlock) Split(b);
 }
 
 void IndexOrder::Erase(int32_t pos) {
     size_t b;
     int32_t off;
     Locate(pos, b, off);
-    auto& items = blocks_[b].items;
-    Forget(items[static_cast<size_t>(off)], blocks_[b].id);
-    items.erase(items.begin() + off);
+    int32_t* items = memory_->Slot(blocks_[b].slot);
+    Forget(items[off], blocks_[b].slot);
+    std::copy(items + off + 1, items + blocks_[b].size, items + off);
+    --blocks_[b].size;
     --size_;
     AddToBlock(b, -1);
-    if (items.empty()) RemoveBlock(b);
+    if (blocks_[b].size == 0) RemoveBlock(b);
 }
 
 void IndexOrder::Move(int32_t from, int32_t to) {
@@ -184,42 +210,52 @@ void IndexOrder::Move(int32_t from, int32_t to) {
 }
 
 int32_t IndexOrder::PositionOf(int32_t physRecNo) const {
-    if (physRecNo < 0 || static_cast<size_t>(physRecNo) >= blockOf_.size()) return -1;
-    const int32_t noted = blockOf_[static_cast<size_t>(physRecNo)];
+    if (physRecNo < 0 || physRecNo >= memory_->Capacity()) return -1;
+    const int32_t noted = memory_->Column(column_)[physRecNo];
     if (noted < 0) return -1;
-    const int32_t b = indexOfId_[static_cast<size_t>(noted >> kHintBits)];
-    if (b < 0) return -1;
-    const auto& items = blocks_[static_cast<size_t>(b)].items;
+    const int32_t slot = noted >> kHintBits;
+    const int32_t b = memory_->BlockIndex(slot);
+    // The slot must still be one of this order's blocks.
+    if (b < 0 || static_cast<size_t>(b) >= blocks_.size() || blocks_[static_cast<size_t>(b)].slot != slot) return -1;
+    const int32_t* items = memory_->Slot(slot);
+    const size_t size = static_cast<size_t>(blocks_[static_cast<size_t>(b)].size);
     // The offset noted when the entry last moved is right, or a few entries
     // off after changes nearby; only then is the whole block searched.
     const size_t hint = static_cast<size_t>(noted & kHintMask);
     const size_t from = hint > 8 ? hint - 8 : 0;
-    size_t at = items.size();
-    if (from < items.size()) {
-        const size_t near = std::min<size_t>(items.size() - from, 16);
-        at = from + FindInBlock(items.data() + from, near, physRecNo);
-        if (at == from + near) at = items.size();
+    size_t at = size;
+    if (from < size) {
+        const size_t near = std::min<size_t>(size - from, 16);
+        at = from + FindInBlock(items + from, near, physRecNo);
+        if (at == from + near) at = size;
     }
-    if (at == items.size()) at = FindInBlock(items.data(), items.size(), physRecNo);
-    if (at == items.size()) return -1;
+    if (at == size) at = FindInBlock(items, size, physRecNo);
+    if (at == size) return -1;
     return StartOf(static_cast<size_t>(b)) + static_cast<int32_t>(at);
 }
 
 void IndexOrder::Assign(const std::vector<int32_t>& items) {
     Clear();
     size_ = static_cast<int32_t>(items.size());
-    for (size_t at = 0; at < items.size(); at += static_cast<size_t>(kBlock)) {
-        Block block;
-        block.id = NewBlockId(static_cast<int32_t>(blocks_.size()));
-        const size_t end = std::min(items.size(), at + static_cast<size_t>(kBlock));
-        block.items.assign(items.begin() + static_cast<std::ptrdiff_t>(at), items.begin() + static_cast<std::ptrdiff_t>(end));
-        blocks_.push_back(std::move(block));
-    }
+    // Blocks start three quarters full, so that the first inserts do not
+    // split them all at once.
+    constexpr size_t kFill = 3 * kBlock / 2;
     int32_t maxValue = -1;
     for (int32_t v : items) maxValue = std::max(maxValue, v);
-    blockOf_.assign(static_cast<size_t>(maxValue + 1), -1);
-    for (const auto& block : blocks_)
-        for (size_t i = 0; i < block.items.size(); ++i) Note(block.items[i], block.id, static_cast<int32_t>(i));
+    if (maxValue >= memory_->Capacity()) memory_->Reserve(maxValue + 1);
+    for (size_t at = 0; at < items.size(); at += kFill) {
+        const int32_t slot = memory_->NewSlot();
+        const size_t end = std::min(items.size(), at + kFill);
+        std::copy(items.begin() + static_cast<std::ptrdiff_t>(at), items.begin() + static_cast<std::ptrdiff_t>(end),
+                  memory_->Slot(slot));
+        blocks_.push_back(Block{slot, static_cast<int32_t>(end - at)});
+    }
+    int32_t* column = memory_->Column(column_);
+    for (const Block& block : blocks_) {
+        const int32_t* entries = memory_->Slot(block.slot);
+        for (int32_t i = 0; i < block.size; ++i)
+            if (entries[i] >= 0) column[entries[i]] = (block.slot << kHintBits) | i;
+    }
     Rebuild();
 }
 
@@ -238,10 +274,10 @@ std::vector<int32_t> IndexOrder::ToVector() const {
 
 void IndexOrder::Clear() {
     cachedStart_ = -1;
+    for (const Block& block : blocks_) memory_->FreeSlot(block.slot);
     blocks_.clear();
     tree_.clear();
-    indexOfId_.clear();
-    blockOf_.clear();
+    memory_->ClearColumn(column_);
     size_ = 0;
 }
 

@@ -15,13 +15,19 @@
 using namespace store;
 using namespace testing_support;
 
-namespace {
-
-void ComparePlainArray(IndexOrder order) {
+// Two orders share their memory, as the orders of a table do; blocks freed
+// by one are taken up by the other, and a record that one of them lost must
+// not be found through a block the other now holds.
+TEST(IndexOrderBlocks, BehaveLikePlainArraysSharingMemory) {
     std::mt19937 rng(11);
-    std::vector<int32_t> model;
+    auto memory = std::make_shared<OrderMemory>();
+    IndexOrder orders[2] = {IndexOrder(memory), IndexOrder(memory)};
+    std::vector<int32_t> models[2];
     int32_t next = 0;
-    for (int step = 0; step < 30000; ++step) {
+    for (int step = 0; step < 40000; ++step) {
+        const int which = static_cast<int>(rng() % 2);
+        IndexOrder& order = orders[which];
+        std::vector<int32_t>& model = models[which];
         const int op = static_cast<int>(rng() % 10);
         if (op < 6 || model.empty()) {
             const int32_t pos = static_cast<int32_t>(rng() % (model.size() + 1));
@@ -44,22 +50,35 @@ void ComparePlainArray(IndexOrder order) {
             model.erase(model.begin() + from);
             model.insert(model.begin() + (to > from ? to - 1 : to), v);
         }
-        if (step % 997 == 0 || step > 29900) {
-            ASSERT_EQ(order.ToVector(), model) << step;
-            for (size_t i = 0; i < model.size(); i += 37) ASSERT_EQ(order.PositionOf(model[i]), static_cast<int32_t>(i));
+        // A burst of erases now and then empties blocks, which frees them.
+        if (step % 5000 == 4999) {
+            for (int k = 0; k < 3000 && !model.empty(); ++k) {
+                const int32_t pos = static_cast<int32_t>(rng() % model.size());
+                order.Erase(pos);
+                model.erase(model.begin() + pos);
+            }
+        }
+        if (step % 997 == 0 || step > 39900) {
+            for (int w = 0; w < 2; ++w) {
+                ASSERT_EQ(orders[w].ToVector(), models[w]) << step;
+                for (size_t i = 0; i < models[w].size(); i += 37)
+                    ASSERT_EQ(orders[w].PositionOf(models[w][i]), static_cast<int32_t>(i));
+                // Every value ever used is either in this order where the
+                // model has it, or not found.
+                for (int32_t v = 0; v < next; v += 53) {
+                    const auto it = std::find(models[w].begin(), models[w].end(), v);
+                    ASSERT_EQ(orders[w].PositionOf(v),
+                              it == models[w].end() ? -1 : static_cast<int32_t>(it - models[w].begin()))
+                        << v;
+                }
+            }
         }
     }
-}
-
-}  // namespace
-
-// With the usual block names, and with so few that they are renamed many
-// times on the way.
-TEST(IndexOrderBlocks, BehaveLikeAPlainArray) {
-    for (const int32_t blockIdLimit : {IndexOrder::kBlockIdLimit, 16}) {
-        SCOPED_TRACE(blockIdLimit);
-        ComparePlainArray(IndexOrder(blockIdLimit));
-    }
+    // Reloading an order from a list keeps the other as it was.
+    orders[0].Assign({5, 3, 1});
+    EXPECT_EQ(orders[0].ToVector(), (std::vector<int32_t>{5, 3, 1}));
+    EXPECT_EQ(orders[0].PositionOf(1), 2);
+    EXPECT_EQ(orders[1].ToVector(), models[1]);
 }
 
 namespace {
