@@ -52,8 +52,6 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
         table.Close();
         t.insert = watch.Seconds();
         ReportStep("engine", n, 0, t.insert);
-        const std::string base = dir + "/" + kTableName;
-        t.readFiles = ReadFilesSeconds({base + ".dat", base + ".idx"});
     }
     {
         Stopwatch watch;
@@ -61,6 +59,11 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
         check.countAfterReopen = table.RecordCount();
         t.reopen = watch.Seconds();
         ReportStep("engine", n, 1, t.reopen);
+        // Measured after the reopen, so that the memory they take and give
+        // back does not make the reopen's cheaper.
+        const std::string base = dir + "/" + kTableName;
+        t.readFiles = ReadFilesSeconds({base + ".dat", base + ".idx"});
+        t.loadFiles = LoadFilesSeconds({base + ".dat", base + ".idx"});
     }
     {
         const std::vector<SearchCase> searches = MakeSearches(n);

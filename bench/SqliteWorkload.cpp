@@ -163,7 +163,6 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
         Check(sqlite3_close(db), nullptr, "close");
         t.insert = watch.Seconds();
         ReportStep("sqlite", n, 0, t.insert);
-        t.readFiles = ReadFilesSeconds({path, path + "-wal"});
     }
 
     sqlite3* db = nullptr;
@@ -177,7 +176,9 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
             count.Step();
             check.countAfterReopen = sqlite3_column_int64(count.Get(), 0);
             t.reopen = watch.Seconds();
-        ReportStep("sqlite", n, 1, t.reopen);
+            ReportStep("sqlite", n, 1, t.reopen);
+            t.readFiles = ReadFilesSeconds({path, path + "-wal"});
+            t.loadFiles = LoadFilesSeconds({path, path + "-wal"});
         }
         {
             const std::vector<SearchCase> searches = MakeSearches(n);
@@ -222,7 +223,7 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
                 }
             }
             t.locate = Median(samples);
-        ReportStep("sqlite", n, 2, t.locate);
+            ReportStep("sqlite", n, 2, t.locate);
         }
         {
             Stopwatch watch;
@@ -235,7 +236,7 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
                 ++check.walked;
             }
             t.walk = watch.Seconds();
-        ReportStep("sqlite", n, 3, t.walk);
+            ReportStep("sqlite", n, 3, t.walk);
         }
         {
             Stopwatch watch;

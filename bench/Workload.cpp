@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Timer.h"
@@ -81,6 +83,7 @@ double StepValue(const StepTimes& t, int step) {
         case 4: return t.filter;
         case 5: return t.deleteAll;
         case 6: return t.readFiles;
+        case 7: return t.loadFiles;
         default: return t.copyImages;
     }
 }
@@ -99,6 +102,31 @@ double ReadFilesSeconds(const std::vector<std::string>& paths) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
         while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+        ::close(fd);
+    }
+    return watch.Seconds();
+}
+
+double LoadFilesSeconds(const std::vector<std::string>& paths) {
+    Stopwatch watch;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            const size_t size = static_cast<size_t>(st.st_size);
+            void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                if (size >= (size_t{2} << 20)) ::madvise(p, size, MADV_HUGEPAGE);
+                size_t done = 0;
+                while (done < size) {
+                    const ssize_t r = ::pread(fd, static_cast<char*>(p) + done, size - done, static_cast<off_t>(done));
+                    if (r <= 0) break;
+                    done += static_cast<size_t>(r);
+                }
+                ::munmap(p, size);
+            }
         }
         ::close(fd);
     }

@@ -43,6 +43,10 @@ struct StepTimes {
     // Not a step but its yardstick: reading the store's files after the
     // insert step, front to back in 1 MiB pieces, from the page cache.
     double readFiles = 0;
+    // The same files read into fresh memory of their size, as a program
+    // that keeps them must: the cost of getting that memory from the system
+    // (zeroed pages) is part of it.
+    double loadFiles = 0;
     // The walk's yardstick: copying every record image once into one
     // record-sized buffer (the engine only; SQLite holds no such images).
     double copyImages = 0;
@@ -55,13 +59,15 @@ inline constexpr int kLocateRounds = 51;
 // The median of the samples (sorted in place).
 double Median(std::vector<double>& samples);
 
-// Seconds to read the files at the given paths front to back.
+// Seconds to read the files at the given paths front to back, through one
+// small buffer or (whole) into fresh memory.
 double ReadFilesSeconds(const std::vector<std::string>& paths);
+double LoadFilesSeconds(const std::vector<std::string>& paths);
 
 // The step names, in output order.
 inline const char* const kStepNames[] = {"insert", "reopen", "locate", "walk", "filter", "delete-all", "read-files",
-                                           "copy-images"};
-inline constexpr int kStepCount = 8;
+                                           "load-files",  "copy-images"};
+inline constexpr int kStepCount = 9;
 inline constexpr int kWorkloadSteps = 6;  // the steps proper; the rest are yardsticks
 
 // The filter of the filter step, in the engine's language and as SQL.
