@@ -268,7 +268,7 @@ StepTimes RunSqliteWorkload(const std::string& dir, int64_t n, SqliteSearch form
             Check(sqlite3_close(db), nullptr, "close");
             db = nullptr;
             t.deleteAll = watch.Seconds();
-        ReportStep("sqlite", n, 5, t.deleteAll);
+            ReportStep("sqlite", n, 5, t.deleteAll);
         }
     } catch (...) {
         if (db) sqlite3_close_v2(db);
