@@ -59,9 +59,10 @@ StepTimes RunEngineWorkload(const std::string& dir, int64_t n, RunCheck& check) 
         check.countAfterReopen = table.RecordCount();
         t.reopen = watch.Seconds();
         ReportStep("engine", n, 1, t.reopen);
+        const std::string base = dir + "/" + kTableName;
+        NoteResidentMemory("engine", n, {base + ".dat", base + ".idx"});
         // Measured after the reopen, so that the memory they take and give
         // back does not make the reopen's cheaper.
-        const std::string base = dir + "/" + kTableName;
         t.readFiles = ReadFilesSeconds({base + ".dat", base + ".idx"});
         t.loadFiles = LoadFilesSeconds({base + ".dat", base + ".idx"});
     }

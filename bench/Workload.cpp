@@ -108,6 +108,22 @@ double ReadFilesSeconds(const std::vector<std::string>& paths) {
     return watch.Seconds();
 }
 
+void NoteResidentMemory(const char* store, int64_t n, const std::vector<std::string>& paths) {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    const double residentMb = static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
+    double filesMb = 0;
+    for (const std::string& path : paths) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) filesMb += static_cast<double>(st.st_size) / 1e6;
+    }
+    std::fprintf(stderr, "# %s %lld open: %.1f MB resident, files %.1f MB (%.2fx)\n", store,
+                 static_cast<long long>(n), residentMb, filesMb, filesMb > 0 ? residentMb / filesMb : 0.0);
+}
+
 double LoadFilesSeconds(const std::vector<std::string>& paths) {
     Stopwatch watch;
     for (const std::string& path : paths) {

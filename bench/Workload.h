@@ -59,6 +59,10 @@ inline constexpr int kLocateRounds = 51;
 // The median of the samples (sorted in place).
 double Median(std::vector<double>& samples);
 
+// Writes to stderr the memory the process holds now against the size of
+// the files (a table is open, all of it in memory).
+void NoteResidentMemory(const char* store, int64_t n, const std::vector<std::string>& paths);
+
 // Seconds to read the files at the given paths front to back, through one
 // small buffer or (whole) into fresh memory.
 double ReadFilesSeconds(const std::vector<std::string>& paths);
