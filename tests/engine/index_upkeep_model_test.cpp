@@ -179,6 +179,10 @@ TEST(IndexUpkeep, MatchesThePlainModelOverALongRandomRun) {
     CreatePeopleTable(*table);
     table->Open();
     table->AddIndex("Both", "Name;Zahl", "Name", "Zahl", 0);
+    // NULLs at the end of a descending order, and the key field after a
+    // field that is often NULL.
+    table->AddIndex("OrtDown", "Ort", "", "Ort", 0);
+    table->AddIndex("OrtId", "Ort;ID", "", "", 0);
     table->SetIndexName("Both");
     UpkeepModel model(*table);
     std::mt19937 rng(5);
