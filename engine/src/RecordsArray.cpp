@@ -25,8 +25,7 @@ void TstRecordsArray::SetItemSize(int itemSize) {
 
 void TstRecordsArray::Resize(int32_t capacity) {
     const size_t bytes = PageRound(static_cast<size_t>(capacity) * static_cast<size_t>(itemSize_));
-    // Memory kept by Reset serves a later growth without a new mapping.
-    if (bytes == mappedBytes_ || (bytes > 0 && bytes < mappedBytes_ && capacity > capacity_)) {
+    if (bytes == mappedBytes_) {
         capacity_ = capacity;
         return;
     }
@@ -65,7 +64,7 @@ void TstRecordsArray::Reserve(int32_t count) {
 void TstRecordsArray::SetCount(int32_t count) {
     if (count > capacity_) Resize(count);  // a load takes its whole size at once
     if (count > count_) {
-        // Only memory written before (kept by Reset) needs clearing; fresh
+        // Only slots written before (vacated by deletes) need clearing; fresh
         // pages are zero already.
         const int32_t dirtyEnd = count < dirty_ ? count : dirty_;
         if (dirtyEnd > count_)
@@ -92,12 +91,6 @@ void TstRecordsArray::Delete(int32_t n) {
     // growth by SetCount clears what was written before (dirty_).
     // Shrinks only when more than one step of slack remains.
     if (capacity_ - count_ > 2 * step_) Resize(count_ + step_);
-}
-
-void TstRecordsArray::Reset() {
-    count_ = 0;
-    capacity_ = 0;
-    step_ = 200;
 }
 
 void TstRecordsArray::Clear() {

@@ -26,13 +26,7 @@ public:
     void Delete(int32_t n);
     uint8_t* Item(int32_t n) { return data_ + static_cast<size_t>(n) * static_cast<size_t>(itemSize_); }
     const uint8_t* Item(int32_t n) const { return data_ + static_cast<size_t>(n) * static_cast<size_t>(itemSize_); }
-    // Bytes held, capacity included.
-    size_t CapacityBytes() const { return static_cast<size_t>(capacity_) * static_cast<size_t>(itemSize_); }
     void Clear();
-    // Empties the array but keeps its memory for the next fill (the
-    // write-behind log refills after every flush). The capacity it reports
-    // starts again from the first step.
-    void Reset();
 
 private:
     void Reserve(int32_t count);
