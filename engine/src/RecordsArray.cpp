@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "store/Errors.h"
@@ -24,7 +25,19 @@ void TstRecordsArray::SetItemSize(int itemSize) {
 }
 
 void TstRecordsArray::Resize(int32_t capacity) {
-    const size_t bytes = PageRound(static_cast<size_t>(capacity) * static_cast<size_t>(itemSize_));
+    const size_t needed = PageRound(static_cast<size_t>(capacity) * static_cast<size_t>(itemSize_));
+    // Growing within the mapping needs no remapping.
+    if (needed > 0 && needed <= mappedBytes_ && capacity >= capacity_) {
+        capacity_ = capacity;
+        return;
+    }
+    // A growing mapping doubles: grown by one step at a time, the end of
+    // every step would be left to small pages, and the first touch of each
+    // costs a fault (some 50 000 for a table of 100 000 addresses, against
+    // a few thousand this way). The capacity itself still grows by steps;
+    // the rest of the mapping is address space until it is written.
+    size_t bytes = needed;
+    if (data_ && needed > mappedBytes_) bytes = std::max(needed, PageRound(mappedBytes_ * 2));
     if (bytes == mappedBytes_) {
         capacity_ = capacity;
         return;

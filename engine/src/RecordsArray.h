@@ -2,8 +2,9 @@
 // TstRecordsArray: the record images of an open table, one contiguous block
 // of count x recordLength bytes; item n is the record with physRecNo n.
 // Capacity grows in steps that start at 200 records and double up to 1000
-// records per step. The block is an anonymous mapping that grows in place
-// or is moved by remapping its pages, so growing never copies the images.
+// records per step. The block is an anonymous mapping, twice as large at
+// each growth, that grows in place or is moved by remapping its pages, so
+// growing never copies the images.
 #include <cstddef>
 #include <cstdint>
 
