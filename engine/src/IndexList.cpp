@@ -64,10 +64,8 @@ int32_t IndexList::Search(int i, const uint8_t* key, const CompareSwitches& swit
     const int headNullBytes = store_.HeadNullBytes();
     return HalvingSearch(order.Size(), [&](int32_t pos) {
         const int32_t physRecNo = order.At(pos);
-        int r;
-        if (!comparator_.CompareByHeads(store_.Head(physRecNo), keyHead, headNullBytes, index.header, r))
-            r = comparator_.Compare(store_.Record(physRecNo), key, index.header, switches);
-        return -r;
+        return -comparator_.Compare(store_.Record(physRecNo), store_.Head(physRecNo), key, keyHead, headNullBytes,
+                                    index.header, switches);
     });
 }
 

@@ -128,46 +128,38 @@ int RecordComparator::CompareField(const uint8_t* a, const uint8_t* b, int field
     return CompareValues(a, b, fieldNo, ignoreCase, switches);
 }
 
-bool RecordComparator::CompareByHeads(const uint8_t* headA, const uint8_t* headB, int headNullBytes,
-                                      const IndexHeaderType& index, int& result) const {
+int RecordComparator::Compare(const uint8_t* a, const uint8_t* b, const IndexHeaderType& index,
+                              const CompareSwitches& switches) const {
+    const int allFlags = static_cast<int>(fields_.size() + 7) / 8;
+    return Compare(a, a + layout_.idOffset, b, b + layout_.idOffset, allFlags, index, switches);
+}
+
+int RecordComparator::Compare(const uint8_t* a, const uint8_t* headA, const uint8_t* b, const uint8_t* headB,
+                              int headNullBytes, const IndexHeaderType& index, const CompareSwitches& switches) const {
     const size_t k = index.fieldNumbers.size();
     for (size_t i = 0; i < k; ++i) {
         const int fieldNo = index.fieldNumbers[i];
         if (fieldNo < 0) {
             const int r = Order(LoadLE<int32_t>(headA), LoadLE<int32_t>(headB));
-            if (r != 0) {
-                result = r;
-                return true;
-            }
-            continue;
-        }
-        if (fieldNo / 8 >= headNullBytes) return false;
-        const uint8_t bit = static_cast<uint8_t>(1u << (fieldNo % 8));
-        const bool nullA = (headA[4 + fieldNo / 8] & bit) != 0, nullB = (headB[4 + fieldNo / 8] & bit) != 0;
-        if (!nullA && !nullB) return false;
-        if (nullA != nullB) {
-            int r = nullA ? -1 : 1;
-            if (!index.ascending[i] || index.allDescending) r = -r;
-            result = r;
-            return true;
-        }
-    }
-    result = 0;
-    return true;
-}
-
-int RecordComparator::Compare(const uint8_t* a, const uint8_t* b, const IndexHeaderType& index,
-                              const CompareSwitches& switches) const {
-    const size_t k = index.fieldNumbers.size();
-    for (size_t i = 0; i < k; ++i) {
-        const int fieldNo = index.fieldNumbers[i];
-        if (fieldNo < 0) {
-            const int r = Order(layout_.Id(a), layout_.Id(b));
             if (r != 0) return r;
             continue;
         }
-        const bool ignoreCase = switches.ignoreCase || index.allCaseInsensitive || index.caseInsensitive[i];
-        int r = CompareField(a, b, fieldNo, ignoreCase, switches);
+        bool nullA, nullB;
+        if (fieldNo / 8 < headNullBytes) {
+            const uint8_t bit = static_cast<uint8_t>(1u << (fieldNo % 8));
+            nullA = (headA[4 + fieldNo / 8] & bit) != 0;
+            nullB = (headB[4 + fieldNo / 8] & bit) != 0;
+        } else {
+            nullA = layout_.IsNull(a, fieldNo);
+            nullB = layout_.IsNull(b, fieldNo);
+        }
+        int r;
+        if (nullA || nullB) {
+            r = nullA == nullB ? 0 : (nullA ? -1 : 1);
+        } else {
+            const bool ignoreCase = switches.ignoreCase || index.allCaseInsensitive || index.caseInsensitive[i];
+            r = CompareValues(a, b, fieldNo, ignoreCase, switches);
+        }
         if (r != 0) {
             if (!index.ascending[i] || index.allDescending) r = -r;
             return r;

@@ -38,11 +38,11 @@ public:
     // < 0 when A sorts before B, 0 when equal, > 0 when after.
     int Compare(const uint8_t* a, const uint8_t* b, const IndexHeaderType& index,
                 const CompareSwitches& switches = {}) const;
-    // Compare decided from two record heads (ID and null flags, see
-    // TableStore::Head) where it can be: true with the result, false when
-    // some field's values are needed.
-    bool CompareByHeads(const uint8_t* headA, const uint8_t* headB, int headNullBytes, const IndexHeaderType& index,
-                        int& result) const;
+    // The same, with each record's ID and null flags read from its head
+    // (see TableStore::Head) and only the values from the image: an index
+    // search touches the image only for fields that are not NULL.
+    int Compare(const uint8_t* a, const uint8_t* headA, const uint8_t* b, const uint8_t* headB, int headNullBytes,
+                const IndexHeaderType& index, const CompareSwitches& switches = {}) const;
     // One stored field in ascending order (the comparison of a search).
     int CompareField(const uint8_t* a, const uint8_t* b, int fieldNo, bool ignoreCase,
                      const CompareSwitches& switches) const;
