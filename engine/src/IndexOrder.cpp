@@ -277,7 +277,9 @@ void IndexOrder::Clear() {
     for (const Block& block : blocks_) memory_->FreeSlot(block.slot);
     blocks_.clear();
     tree_.clear();
-    memory_->ClearColumn(column_);
+    // An empty order's column is clear already: every entry that left it
+    // was forgotten.
+    if (size_ > 0) memory_->ClearColumn(column_);
     size_ = 0;
 }
 

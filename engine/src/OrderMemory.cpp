@@ -74,8 +74,15 @@ void OrderMemory::ClearColumn(int column) { std::fill_n(Column(column), capacity
 
 void OrderMemory::Reserve(int32_t n) {
     if (n <= 0 || static_cast<size_t>(n) <= capacity_) return;
-    size_t capacity = std::max<size_t>(capacity_ * 2, 1024);
-    while (capacity < static_cast<size_t>(n)) capacity *= 2;
+    // The first reservation (a table being loaded) leaves a quarter for the
+    // records to come; later ones double.
+    size_t capacity;
+    if (capacity_ == 0) {
+        capacity = std::max<size_t>(1024, static_cast<size_t>(n) + static_cast<size_t>(n) / 4);
+    } else {
+        capacity = capacity_ * 2;
+        while (capacity < static_cast<size_t>(n)) capacity *= 2;
+    }
     columns_.Grow(static_cast<size_t>(columnCount_) * capacity);
     // Columns move apart from the last one down, each to its new place.
     int32_t* base = columns_.Ints();
