@@ -85,6 +85,7 @@ private:
     static constexpr int32_t kHintMask = (1 << kHintBits) - 1;
     static_assert(2 * kBlock + 1 <= OrderMemory::kSlotEntries && OrderMemory::kSlotEntries <= kHintMask + 1,
                   "a block must fit its slot, and an offset beside the slot number");
+    static_assert(OrderMemory::kMaxSlots <= (1 << (31 - kHintBits)), "a slot number must fit beside an offset");
 };
 
 }  // namespace store

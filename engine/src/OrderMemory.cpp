@@ -43,6 +43,7 @@ int32_t OrderMemory::NewSlot() {
         freeSlots_.pop_back();
         return slot;
     }
+    if (slotCount_ >= kMaxSlots) throw Exception("Error in TStoreTable - too many index blocks.");
     const int32_t slot = slotCount_;
     slots_.Grow((static_cast<size_t>(slot) + 1) * kSlotEntries);
     blockIndex_.push_back(-1);

@@ -20,6 +20,8 @@ class OrderMemory {
 public:
     // Entries a block slot holds; a block splits above 2 * 256.
     static constexpr int32_t kSlotEntries = 520;
+    // Slots a table's orders can hold (an order names a slot in 21 bits).
+    static constexpr int32_t kMaxSlots = 1 << 21;
 
     OrderMemory() = default;
     ~OrderMemory();
