@@ -77,6 +77,7 @@ void IndexOrder::Release() {
 void IndexOrder::Rebuild() {
     cachedStart_ = -1;
     const size_t m = blocks_.size();
+    if (tree_.capacity() < m + 1) tree_.reserve(2 * (m + 1));  // assign alone would allocate at every split
     tree_.assign(m + 1, 0);
     for (size_t b = 0; b < m; ++b) {
         tree_[b + 1] += blocks_[b].size;
