@@ -101,7 +101,7 @@ void RecordLayout::SetId(uint8_t* image, int32_t id) const { StoreLE<int32_t>(im
 
 void RecordLayout::InitImage(uint8_t* image, int fieldCount) const {
     std::memset(image, 0, static_cast<size_t>(recordLength));
-    for (int i = 0; i < fieldCount; ++i) SetNull(image, i, true);
+    SetAllNull(image, fieldCount, true);
 }
 
 }  // namespace store

@@ -62,6 +62,16 @@ struct RecordLayout {
         const uint8_t bit = static_cast<uint8_t>(1u << (fieldIndex % 8));
         b = isNull ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
     }
+    // Every field's flag at once; the bits past the last field stay.
+    void SetAllNull(uint8_t* image, int fieldCount, bool isNull) const {
+        uint8_t* flags = image + idOffset + 4;
+        const int whole = fieldCount / 8;
+        for (int i = 0; i < whole; ++i) flags[i] = isNull ? 0xFF : 0x00;
+        if (const int rest = fieldCount % 8) {
+            const uint8_t bits = static_cast<uint8_t>((1u << rest) - 1);
+            flags[whole] = isNull ? static_cast<uint8_t>(flags[whole] | bits) : static_cast<uint8_t>(flags[whole] & ~bits);
+        }
+    }
     int32_t Id(const uint8_t* image) const;
     void SetId(uint8_t* image, int32_t id) const;
     // A fresh image: all zero, every field NULL.

@@ -42,7 +42,7 @@ void TStoreTable::PrepareValueBuffer(int fieldNumber, uint8_t& op, std::vector<u
     const bool nullTest = op == soIsNull || op == soIsNotNull;
     if (op == soIsNull) op = soEqual;
     else if (op == soIsNotNull) op = soNotEqual;
-    for (int i = 0; i < fieldCount; ++i) layout.SetNull(buffer, i, nullTest);
+    layout.SetAllNull(buffer, fieldCount, nullTest);
     if (text.empty() || fieldNumber < 0) return;
 
     const FieldHeaderType& field = store_->Fields()[static_cast<size_t>(fieldNumber)];
