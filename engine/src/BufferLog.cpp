@@ -8,21 +8,14 @@ TstBufferLogArray::TstBufferLogArray(TableFile& dataFile, int64_t dataOffset, co
                                      std::shared_ptr<TTickCounter> clock, uint64_t byteLimit)
     : file_(dataFile), dataOffset_(dataOffset), records_(records), clock_(std::move(clock)), byteLimit_(byteLimit) {}
 
-void TstBufferLogArray::CountHeldImage() {
-    while (heldCapacity_ < static_cast<int64_t>(entries_.size())) {
-        heldCapacity_ += heldStep_;
-        if (heldStep_ < 1000) heldStep_ = heldStep_ * 2 > 1000 ? 1000 : heldStep_ * 2;
-    }
-}
-
 void TstBufferLogArray::QueueRecord(int32_t physRecNo) {
     entries_.push_back({clock_->NowMs(), 0, physRecNo});
-    CountHeldImage();
+    held_.Reach(static_cast<int64_t>(entries_.size()));
 }
 
 bool TstBufferLogArray::IsDue() {
     if (entries_.empty()) return false;
-    if (static_cast<uint64_t>(heldCapacity_) * static_cast<uint64_t>(records_.ItemSize()) >= byteLimit_) return true;
+    if (static_cast<uint64_t>(held_.capacity) * static_cast<uint64_t>(records_.ItemSize()) >= byteLimit_) return true;
     if (entries_.size() >= kMaxEntries) return true;
     return clock_->NowMs() - entries_.front().tick > kMaxAgeMs;
 }
@@ -52,8 +45,7 @@ void TstBufferLogArray::Flush() {
     }
     writeRun();
     entries_.clear();
-    heldCapacity_ = 0;
-    heldStep_ = 200;
+    held_ = {};
 }
 
 }  // namespace store

@@ -46,9 +46,6 @@ private:
         uint8_t kind;  // 0 record image, 1 BLOB data
         int32_t physRecNo;
     };
-    // The bytes a record array of copies would hold for the queued entries:
-    // it grows in steps of 200, 400, 800, then 1000 images.
-    void CountHeldImage();
 
     TableFile& file_;
     int64_t dataOffset_;
@@ -56,8 +53,9 @@ private:
     std::shared_ptr<TTickCounter> clock_;
     uint64_t byteLimit_;
     std::vector<Entry> entries_;
-    int64_t heldCapacity_ = 0;  // images
-    int64_t heldStep_ = 200;
+    // The images a record array of copies would have room for, the measure
+    // of the byte rule.
+    CapacitySteps held_;
 };
 
 }  // namespace store

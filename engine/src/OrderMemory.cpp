@@ -1,8 +1,5 @@
 #include "OrderMemory.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 
@@ -10,29 +7,10 @@
 
 namespace store {
 
-namespace {
-constexpr size_t kLargePage = size_t{2} << 20;
-}
-
-OrderMemory::Mapping::~Mapping() {
-    if (data_) ::munmap(data_, bytes_);
-}
-
-void OrderMemory::Mapping::Grow(size_t count) {
-    if (count <= count_) return;
-    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    // Doubling keeps remapping rare; large tables get whole large pages.
-    size_t bytes = std::max(count * sizeof(int32_t), bytes_ * 2);
-    bytes = bytes >= kLargePage ? (bytes + kLargePage - 1) / kLargePage * kLargePage : (bytes + page - 1) / page * page;
-    void* p = data_ ? ::mremap(data_, bytes_, bytes, MREMAP_MAYMOVE)
-                    : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        throw Exception("Error in TStoreTable - not enough memory for the index orders (" + std::to_string(bytes) +
-                        " bytes).");
-    if (bytes >= kLargePage) ::madvise(p, bytes, MADV_HUGEPAGE);
-    data_ = static_cast<int32_t*>(p);
-    bytes_ = bytes;
-    count_ = bytes / sizeof(int32_t);
+void OrderMemory::Grow(AnonymousMapping& m, size_t ints) {
+    if (!m.Grow(ints * sizeof(int32_t)))
+        throw Exception("Error in TStoreTable - not enough memory for the index orders (" +
+                        std::to_string(ints * sizeof(int32_t)) + " bytes).");
 }
 
 OrderMemory::~OrderMemory() = default;
@@ -45,7 +23,7 @@ int32_t OrderMemory::NewSlot() {
     }
     if (slotCount_ >= kMaxSlots) throw Exception("Error in TStoreTable - too many index blocks.");
     const int32_t slot = slotCount_;
-    slots_.Grow((static_cast<size_t>(slot) + 1) * kSlotEntries);
+    Grow(slots_, (static_cast<size_t>(slot) + 1) * kSlotEntries);
     blockIndex_.push_back(-1);
     ++slotCount_;
     return slot;
@@ -63,7 +41,7 @@ int OrderMemory::NewColumn() {
         freeColumns_.pop_back();
     } else {
         column = columnCount_++;
-        columns_.Grow(static_cast<size_t>(columnCount_) * capacity_);
+        Grow(columns_, static_cast<size_t>(columnCount_) * capacity_);
     }
     ClearColumn(column);
     return column;
@@ -84,9 +62,9 @@ void OrderMemory::Reserve(int32_t n) {
         capacity = capacity_ * 2;
         while (capacity < static_cast<size_t>(n)) capacity *= 2;
     }
-    columns_.Grow(static_cast<size_t>(columnCount_) * capacity);
+    Grow(columns_, static_cast<size_t>(columnCount_) * capacity);
     // Columns move apart from the last one down, each to its new place.
-    int32_t* base = columns_.Ints();
+    int32_t* base = Ints(columns_);
     for (int c = columnCount_ - 1; c >= 0; --c) {
         int32_t* from = base + static_cast<size_t>(c) * capacity_;
         int32_t* to = base + static_cast<size_t>(c) * capacity;

@@ -5,14 +5,15 @@
 // of small allocations and dozens of tables per table; the first touch of
 // each of their pages costs a fault, and opening a table of 100 000
 // records with 67 orders touches some 50 MB of them. Here they are slots of
-// one size in one mapping and columns of one length in another, both grown
-// by remapping and backed by large pages where the system has them.
+// one size in one AnonymousMapping and columns of one length in another.
 //
 // Growing moves the memory: pointers from Slot and Column are good until
 // the next NewSlot, NewColumn or Reserve.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "AnonymousMapping.h"
 
 namespace store {
 
@@ -30,9 +31,9 @@ public:
 
     int32_t NewSlot();
     void FreeSlot(int32_t slot);
-    int32_t* Slot(int32_t slot) { return slots_.Ints() + static_cast<size_t>(slot) * kSlotEntries; }
+    int32_t* Slot(int32_t slot) { return Ints(slots_) + static_cast<size_t>(slot) * kSlotEntries; }
     const int32_t* Slot(int32_t slot) const {
-        return slots_.Ints() + static_cast<size_t>(slot) * kSlotEntries;
+        return Ints(slots_) + static_cast<size_t>(slot) * kSlotEntries;
     }
     // The position of the slot's block in its order's block list.
     int32_t& BlockIndex(int32_t slot) { return blockIndex_[static_cast<size_t>(slot)]; }
@@ -43,35 +44,24 @@ public:
     int NewColumn();
     void FreeColumn(int column);
     void ClearColumn(int column);
-    int32_t* Column(int column) { return columns_.Ints() + static_cast<size_t>(column) * capacity_; }
+    int32_t* Column(int column) { return Ints(columns_) + static_cast<size_t>(column) * capacity_; }
     const int32_t* Column(int column) const {
-        return columns_.Ints() + static_cast<size_t>(column) * capacity_;
+        return Ints(columns_) + static_cast<size_t>(column) * capacity_;
     }
     int32_t Capacity() const { return static_cast<int32_t>(capacity_); }
     // Makes every column hold at least n entries.
     void Reserve(int32_t n);
 
 private:
-    // One anonymous mapping of ints that grows by remapping.
-    class Mapping {
-    public:
-        ~Mapping();
-        int32_t* Ints() const { return data_; }
-        size_t Count() const { return count_; }
-        void Grow(size_t count);  // keeps the contents
+    static int32_t* Ints(const AnonymousMapping& m) { return reinterpret_cast<int32_t*>(m.Data()); }
+    static void Grow(AnonymousMapping& m, size_t ints);
 
-    private:
-        int32_t* data_ = nullptr;
-        size_t count_ = 0;
-        size_t bytes_ = 0;
-    };
-
-    Mapping slots_;
+    AnonymousMapping slots_;
     std::vector<int32_t> blockIndex_;
     std::vector<int32_t> freeSlots_;
     int32_t slotCount_ = 0;
 
-    Mapping columns_;
+    AnonymousMapping columns_;
     size_t capacity_ = 0;
     int columnCount_ = 0;
     std::vector<int> freeColumns_;

@@ -1,21 +1,11 @@
 #include "RecordsArray.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "store/Errors.h"
 
 namespace store {
-
-namespace {
-size_t PageRound(size_t bytes) {
-    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
-}
-}  // namespace
 
 TstRecordsArray::~TstRecordsArray() { Clear(); }
 
@@ -25,53 +15,27 @@ void TstRecordsArray::SetItemSize(int itemSize) {
 }
 
 void TstRecordsArray::Resize(int32_t capacity) {
-    const size_t needed = PageRound(static_cast<size_t>(capacity) * static_cast<size_t>(itemSize_));
-    // Growing within the mapping needs no remapping.
-    if (needed > 0 && needed <= mappedBytes_ && capacity >= capacity_) {
-        capacity_ = capacity;
-        return;
-    }
-    // A growing mapping doubles: grown by one step at a time, the end of
-    // every step would be left to small pages, and the first touch of each
-    // costs a fault (some 50 000 for a table of 100 000 addresses, against
-    // a few thousand this way). The capacity itself still grows by steps;
-    // the rest of the mapping is address space until it is written.
-    size_t bytes = needed;
-    if (data_ && needed > mappedBytes_) bytes = std::max(needed, PageRound(mappedBytes_ * 2));
-    if (bytes == mappedBytes_) {
-        capacity_ = capacity;
-        return;
-    }
-    void* p;
-    if (bytes == 0) {
-        if (data_) ::munmap(data_, mappedBytes_);
-        p = nullptr;
-    } else if (!data_) {
-        p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    } else {
-        p = ::mremap(data_, mappedBytes_, bytes, MREMAP_MAYMOVE);
-    }
-    if (p == MAP_FAILED) throw Exception("Error in TstRecordsArray - not enough memory for " + std::to_string(capacity) + " records.");
+    const size_t needed = static_cast<size_t>(capacity) * static_cast<size_t>(itemSize_);
+    const bool fresh = mapping_.Data() == nullptr;
+    const size_t before = mapping_.Bytes();
+    // The capacity grows by steps, the mapping by doubling; a shrinking
+    // capacity gives the memory past it back.
+    const bool ok = capacity >= capacity_ ? mapping_.Grow(needed) : mapping_.Resize(needed);
+    if (!ok) throw Exception("Error in TstRecordsArray - not enough memory for " + std::to_string(capacity) + " records.");
     // Pages beyond a shrunk mapping are gone; a new mapping starts clean.
-    if (!data_ || bytes < mappedBytes_) {
-        const int32_t kept = data_ ? static_cast<int32_t>(bytes / static_cast<size_t>(itemSize_)) : 0;
+    if (fresh || mapping_.Bytes() < before) {
+        const int32_t kept = fresh ? 0 : static_cast<int32_t>(mapping_.Bytes() / static_cast<size_t>(itemSize_));
         if (dirty_ > kept) dirty_ = kept;
     }
-    // Large pages make the first touch of a big table's images cheap.
-    if (p && bytes >= (size_t{2} << 20)) ::madvise(p, bytes, MADV_HUGEPAGE);
-    data_ = static_cast<uint8_t*>(p);
-    mappedBytes_ = bytes;
     capacity_ = capacity;
 }
 
 void TstRecordsArray::Reserve(int32_t count) {
     if (count <= capacity_) return;
-    int32_t capacity = capacity_;
-    while (capacity < count) {
-        capacity += step_;
-        if (step_ < 1000) step_ = step_ * 2 > 1000 ? 1000 : step_ * 2;
-    }
-    Resize(capacity);
+    CapacitySteps steps{capacity_, step_};
+    steps.Reach(count);
+    step_ = static_cast<int32_t>(steps.step);
+    Resize(static_cast<int32_t>(steps.capacity));
 }
 
 void TstRecordsArray::SetCount(int32_t count) {
@@ -107,9 +71,7 @@ void TstRecordsArray::Delete(int32_t n) {
 }
 
 void TstRecordsArray::Clear() {
-    if (data_) ::munmap(data_, mappedBytes_);
-    data_ = nullptr;
-    mappedBytes_ = 0;
+    mapping_.Resize(0);
     dirty_ = 0;
     count_ = 0;
     capacity_ = 0;

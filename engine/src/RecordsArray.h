@@ -2,13 +2,28 @@
 // TstRecordsArray: the record images of an open table, one contiguous block
 // of count x recordLength bytes; item n is the record with physRecNo n.
 // Capacity grows in steps that start at 200 records and double up to 1000
-// records per step. The block is an anonymous mapping, twice as large at
-// each growth, that grows in place or is moved by remapping its pages, so
-// growing never copies the images.
+// records per step. The block is an AnonymousMapping, so growing never
+// copies the images.
 #include <cstddef>
 #include <cstdint>
 
+#include "AnonymousMapping.h"
+
 namespace store {
+
+// The capacity steps of a record array: 200 records, then 400, 800, and
+// 1000 more each time.
+struct CapacitySteps {
+    int64_t capacity = 0;
+    int64_t step = 200;
+    // Takes steps until the capacity holds count records.
+    void Reach(int64_t count) {
+        while (capacity < count) {
+            capacity += step;
+            if (step < 1000) step = step * 2 > 1000 ? 1000 : step * 2;
+        }
+    }
+};
 
 class TstRecordsArray {
 public:
@@ -25,8 +40,8 @@ public:
     void Append(const uint8_t* image);
     // Copies the last item into slot n and drops the last.
     void Delete(int32_t n);
-    uint8_t* Item(int32_t n) { return data_ + static_cast<size_t>(n) * static_cast<size_t>(itemSize_); }
-    const uint8_t* Item(int32_t n) const { return data_ + static_cast<size_t>(n) * static_cast<size_t>(itemSize_); }
+    uint8_t* Item(int32_t n) { return mapping_.Data() + static_cast<size_t>(n) * static_cast<size_t>(itemSize_); }
+    const uint8_t* Item(int32_t n) const { return mapping_.Data() + static_cast<size_t>(n) * static_cast<size_t>(itemSize_); }
     void Clear();
 
 private:
@@ -37,8 +52,7 @@ private:
     int32_t count_ = 0;
     int32_t capacity_ = 0;
     int32_t step_ = 200;
-    uint8_t* data_ = nullptr;
-    size_t mappedBytes_ = 0;
+    AnonymousMapping mapping_;
     int32_t dirty_ = 0;  // items ever written since the mapping was made; beyond, pages are still zero
 };
 
