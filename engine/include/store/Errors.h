@@ -1,6 +1,8 @@
 #pragma once
 // The exception classes the engine raises. Nothing else leaves the library:
-// the engine's own messages are Exception, file failures are EStreamError
+// the engine's own messages are Exception (or one of its kinds below: a
+// damaged file, a read-only table, a name not found, a closed table, a file
+// version), file failures are EStreamError
 // (and its kinds), the dataset framework's checks are EDatabaseError and bad
 // number or date texts are EConvertError. Messages are UTF-8.
 #include <stdexcept>
@@ -11,6 +13,35 @@ namespace store {
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The kinds of the engine's own failures that a caller may want to tell
+// apart; the messages stay the engine's exact texts.
+// A data, index or BLOB file whose bytes cannot be what the engine wrote.
+class EDamagedFile : public Exception {
+public:
+    using Exception::Exception;
+};
+// A change asked of a table opened read-only.
+class EReadOnlyTable : public Exception {
+public:
+    using Exception::Exception;
+};
+// A field, index or record named that the table does not have.
+class ENotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+// An operation that needs the table open, asked of a closed one.
+class ETableNotOpen : public Exception {
+public:
+    using Exception::Exception;
+};
+// A data file of an older (or unknown) file version that this operation
+// does not convert.
+class EFileVersion : public Exception {
+public:
+    using Exception::Exception;
 };
 
 // File and stream failures.
