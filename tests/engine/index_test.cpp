@@ -33,8 +33,6 @@ TEST_F(Indexed, CreateIndexRefusals) {
          "Error in TStoreTable.CreateIndex - index \"@name\" already exists!"},
         {[&] { table->AddIndex("", "Name", "", "", 0); }, "Error in TStoreTable.CreateIndex - name is empty."},
         {[&] { table->AddIndex("x", "", "", "", 0); }, "Error in TStoreTable.CreateIndex - empty field name list"},
-        {[&] { table->CreateIndex("x", {"Name"}, false, false, {"no"}, {"up", "up"}); },
-         "Error in TStoreTable.CreateIndex - lists has different length"},
         {[&] { table->OpenIndex("nope"); }, "Error in TStoreTable.OpenIndex - index \"nope\" not found!"},
         {[&] { table->OpenIndex(99); }, "Error in TStoreTable.OpenIndex - index number \"99\" not found!"},
         {[&] { table->InternalGetIndexNo("nope"); },

@@ -117,16 +117,16 @@ TEST_F(Searchable, MatchedRecordsByOperator) {
         const TSearchOperation cond = table->MakeCondition("Name", c.op, false, c.text);
         int count = 0;
         aInteger hits;
-        table->GetMatchedRecordsArray(cond, 0, count, hits, 0);
+        table->GetMatchedRecordsArray(cond, 0, count, hits, TMatchScope::AllMatches);
         EXPECT_EQ(count, c.count) << int(c.op) << " " << c.text;
         EXPECT_EQ(hits.size(), static_cast<size_t>(c.count));
         int counted = -1;
         aInteger none;
-        table->GetMatchedRecordsArray(cond, 0, counted, none, 1);
+        table->GetMatchedRecordsArray(cond, 0, counted, none, TMatchScope::CountOnly);
         EXPECT_EQ(counted, c.count);
         EXPECT_TRUE(none.empty());
         aInteger first;
-        table->GetMatchedRecordsArray(cond, 0, counted, first, 2);
+        table->GetMatchedRecordsArray(cond, 0, counted, first, TMatchScope::FirstMatch);
         ASSERT_EQ(first.size(), c.count > 0 ? 1u : 0u);
         // "=" answers the equal record the halving search reaches; the
         // others the first selected one in index order.
@@ -154,7 +154,7 @@ TEST(CaseInsensitiveSearch, FindsEverySpellingInIndexOrder) {
         const TSearchOperation cond = table->MakeCondition("Name", soEqual, c.partial, c.text);
         int count = 0;
         aInteger hits;
-        table->GetMatchedRecordsArray(cond, sfCaseInsensitive, count, hits, 0);
+        table->GetMatchedRecordsArray(cond, sfCaseInsensitive, count, hits, TMatchScope::AllMatches);
         EXPECT_EQ(count, c.count) << c.text;
         // Listed in the order of the index, each one a match.
         const auto order = table->GetIndexOrder(table->InternalGetIndexNo("@Name"));
@@ -184,7 +184,7 @@ TEST(CaseInsensitiveSearch, FieldEmptyInEveryRecord) {
         const TSearchOperation cond = table->MakeCondition("Ort", c.op, false, "x");
         int count = -1;
         aInteger hits;
-        table->GetMatchedRecordsArray(cond, sfCaseInsensitive, count, hits, 0);
+        table->GetMatchedRecordsArray(cond, sfCaseInsensitive, count, hits, TMatchScope::AllMatches);
         EXPECT_EQ(count, c.count) << int(c.op);
     }
 }

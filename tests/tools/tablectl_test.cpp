@@ -456,4 +456,34 @@ TEST_F(TablectlTest, FailuresExitWithTwoAndAMessage) {
     EXPECT_FALSE(fs::exists(folder_ / "U.dat"));
 }
 
+TEST_F(TablectlTest, DamagedTablesExitWithThree) {
+    Ok({"create", "T", "Name:string:20"});
+    const fs::path dat = folder_ / "T.dat";
+    const auto good = fs::file_size(dat);
+    struct Case {
+        const char* what;
+        std::uintmax_t size;  // the data file cut to this length
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cut inside the table header", 30, "Stream-Read-Fehler"},
+        {"cut inside the field headers", good - 8, "Stream-Read-Fehler"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::resize_file(dat, c.size);
+        const RunResult r = RunTool(folder_, {"info", "T"});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, std::string(c.message) + "\n");
+    }
+    // A header whose record count cannot be is damage the engine names.
+    Ok({"create", "T", "Name:string:20"});
+    std::string bytes = ReadFile(dat);
+    bytes.replace(0x20, 4, std::string("\xF9\xFF\xFF\xFF", 4));  // -7 records
+    std::ofstream(dat, std::ios::binary | std::ios::trunc) << bytes;
+    const RunResult r = RunTool(folder_, {"info", "T"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "Error in TStoreTable.OpenTable - damaged table header in file T.dat.\n");
+}
+
 }  // namespace

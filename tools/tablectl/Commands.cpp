@@ -425,8 +425,8 @@ Search values of locate and lookup are written the same way, unquoted.
 Numbers in texts use "." as decimal separator. A value given for the key
 field is ignored.
 
-Exit status: 0 success, 1 locate found no record, 2 usage error or failure
-(the message on standard error).
+Exit status: 0 success, 1 locate found no record, 2 usage error or failure,
+3 a damaged table file (the message on standard error).
 )";
 }
 

@@ -11,7 +11,8 @@ namespace tablectl {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNotFound = 1;  // locate matched no record
-inline constexpr int kExitError = 2;     // usage errors and every failure
+inline constexpr int kExitError = 2;     // usage errors and every other failure
+inline constexpr int kExitDamaged = 3;   // a table file that cannot be what the engine wrote
 
 struct Command {
     const char* name;

@@ -6,6 +6,7 @@
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "store/Errors.h"
 
 int main(int argc, char** argv) {
     using namespace tablectl;
@@ -22,6 +23,14 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
         std::cerr << "tablectl: " << e.what() << "\n\n" << UsageText();
         return kExitError;
+    } catch (const store::EDamagedFile& e) {
+        // Scripts tell a damaged table from a refused command by the status.
+        std::cerr << e.what() << '\n';
+        return kExitDamaged;
+    } catch (const store::EReadError& e) {
+        // A data file shorter than its own headers say is damaged too.
+        std::cerr << e.what() << '\n';
+        return kExitDamaged;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return kExitError;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "RecordCompare.h"
 #include "store/Errors.h"
 
 namespace store {
@@ -216,6 +215,21 @@ void DoubleToBcd(double value, uint8_t* bcd) {
         const uint8_t dgt = static_cast<uint8_t>(digits[k] - '0');
         bcd[2 + k / 2] |= static_cast<uint8_t>(k % 2 == 0 ? dgt << 4 : dgt);
     }
+}
+
+double BcdToDouble(const uint8_t* bcd) {
+    // Precision, sign/places byte, then 32 bytes of two digits each.
+    const int precision = bcd[0] > 64 ? 64 : bcd[0];
+    const int places = bcd[1] & 0x3F;
+    const bool negative = (bcd[1] & 0x80) != 0;
+    double value = 0;
+    for (int i = 0; i < precision; ++i) {
+        const uint8_t b = bcd[2 + i / 2];
+        const int digit = (i % 2 == 0) ? (b >> 4) : (b & 0x0F);
+        value = value * 10 + (digit > 9 ? 9 : digit);
+    }
+    value /= std::pow(10.0, places);
+    return negative ? -value : value;
 }
 
 }  // namespace store

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ByteIO.h"
-#include "store/Definitions.h"
 #include "HalvingSearch.h"
+#include "IndexFileFormat.h"
 #include "TableFile.h"
 #include "TableStore.h"
 #include "store/Errors.h"
@@ -170,22 +170,24 @@ IndexList::Change IndexList::RecordDeleted(int32_t physRecNo, int32_t last, int 
 // Index file: stamp, count, version, the headers, then every order when the
 // table has records.
 void IndexList::Save(const std::string& path, int32_t changeStamp) {
-    std::vector<uint8_t> out(16);
-    StoreLE<int32_t>(out.data(), changeStamp);
-    StoreLE<int32_t>(out.data() + 4, static_cast<int32_t>(indexes_.size()));
-    StoreLE<double>(out.data() + 8, fileVersion_);
+    std::vector<uint8_t> out(IndexFileAt::kHeaders);
+    StoreLE<int32_t>(out.data() + IndexFileAt::kChangeStamp, changeStamp);
+    StoreLE<int32_t>(out.data() + IndexFileAt::kIndexCount, static_cast<int32_t>(indexes_.size()));
+    StoreLE<double>(out.data() + IndexFileAt::kVersion, fileVersion_);
     for (const auto& index : indexes_) {
         const IndexHeaderType& h = index.header;
         const size_t k = h.fieldNumbers.size();
         const size_t flagBytes = (k + 7) / 8;
         const size_t start = out.size();
-        out.resize(start + 21 + 4 + 4 * k + 2 * flagBytes + 2, 0);
+        out.resize(start + kIndexNameSize + kIndexFieldCountSize + kIndexFieldNumberSize * k + 2 * flagBytes +
+                       kIndexAllFlagsSize,
+                   0);
         uint8_t* p = out.data() + start;
-        StoreShortString(p, 20, h.name);
-        p += 21;
+        StoreShortString(p, kNameCapacity, h.name);
+        p += kIndexNameSize;
         StoreLE<int32_t>(p, static_cast<int32_t>(k));
-        p += 4;
-        for (size_t f = 0; f < k; ++f, p += 4) StoreLE<int32_t>(p, h.fieldNumbers[f]);
+        p += kIndexFieldCountSize;
+        for (size_t f = 0; f < k; ++f, p += kIndexFieldNumberSize) StoreLE<int32_t>(p, h.fieldNumbers[f]);
         for (size_t f = 0; f < k; ++f)
             if (h.ascending[f]) p[f / 8] |= static_cast<uint8_t>(1u << (f % 8));
         p += flagBytes;
@@ -211,9 +213,9 @@ void IndexList::Save(const std::string& path, int32_t changeStamp) {
         for (size_t i = 0; i < indexes_.size(); ++i) {
             SortIfNeeded(static_cast<int>(i));
             indexes_[i].order.ForEach([&](int32_t v) {
-                uint8_t bytes[4];
+                uint8_t bytes[kOrderEntrySize];
                 StoreLE<int32_t>(bytes, v);
-                chunk.insert(chunk.end(), bytes, bytes + 4);
+                chunk.insert(chunk.end(), bytes, bytes + kOrderEntrySize);
                 if (chunk.size() >= 256 * 1024) writeChunk();
             });
         }
@@ -225,7 +227,7 @@ void IndexList::Save(const std::string& path, int32_t changeStamp) {
 namespace {
 
 [[noreturn]] void Damaged(const std::string& path) {
-    throw Exception("Error in TStoreTable.OpenTable - damaged index file " + path +
+    throw EDamagedFile("Error in TStoreTable.OpenTable - damaged index file " + path +
                     "; delete it and open the table again to rebuild the indexes.");
 }
 
@@ -253,50 +255,52 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
         file.ReadExact(head.data() + had, static_cast<int64_t>(want - had));
         base = head.data();
     };
-    if (size < 16) Damaged(path);
-    need(16);
-    const int32_t stamp = LoadLE<int32_t>(base);
-    const int32_t count = LoadLE<int32_t>(base + 4);
-    fileVersion_ = LoadLE<double>(base + 8);
-    if (count < 0 || static_cast<size_t>(count) > size / 33) Damaged(path);
-    const bool oldHeaders = store_.Header().version < 1.249;
+    if (size < IndexFileAt::kHeaders) Damaged(path);
+    need(IndexFileAt::kHeaders);
+    const int32_t stamp = LoadLE<int32_t>(base + IndexFileAt::kChangeStamp);
+    const int32_t count = LoadLE<int32_t>(base + IndexFileAt::kIndexCount);
+    fileVersion_ = LoadLE<double>(base + IndexFileAt::kVersion);
+    if (count < 0 || static_cast<size_t>(count) > size / kMinIndexHeaderSize) Damaged(path);
+    const bool oldHeaders = store_.Header().version < kVersionPackedHeaders;
     const int fieldCount = store_.FieldCount();
-    pos = 16;
+    pos = IndexFileAt::kHeaders;
     for (int32_t i = 0; i < count; ++i) {
         IndexHeaderType h;
-        need(21);
-        h.name = LoadShortString(base + pos, 20);
-        pos += 21;
+        need(kIndexNameSize);
+        h.name = LoadShortString(base + pos, kNameCapacity);
+        pos += kIndexNameSize;
         std::vector<uint8_t> asc, cas;
         if (oldHeaders) {
-            need(91);
-            const int k = base[pos];
-            if (k < 1 || k > 64) Damaged(path);
+            using At = OldIndexHeaderAt;
+            need(At::kSize);
+            const int k = base[pos + At::kFieldCount];
+            if (k < 1 || k > kOldMaxIndexFields) Damaged(path);
             for (int f = 0; f < k; ++f) {
-                const int n = base[pos + 1 + f];
-                h.fieldNumbers.push_back(n > 63 ? -1 : n);
+                const int n = base[pos + At::kFieldNumbers + static_cast<size_t>(f)];
+                h.fieldNumbers.push_back(n > kOldKeyFieldAbove ? -1 : n);
             }
-            asc.assign(base + pos + 65, base + pos + 73);
-            cas.assign(base + pos + 73, base + pos + 81);
-            h.allCaseInsensitive = base[pos + 81] != 0;
-            h.allDescending = base[pos + 82] != 0;
-            pos += 91;
+            asc.assign(base + pos + At::kAscending, base + pos + At::kCaseInsensitive);
+            cas.assign(base + pos + At::kCaseInsensitive, base + pos + At::kAllCaseInsensitive);
+            h.allCaseInsensitive = base[pos + At::kAllCaseInsensitive] != 0;
+            h.allDescending = base[pos + At::kAllDescending] != 0;
+            pos += At::kSize;
         } else {
-            need(4);
+            need(kIndexFieldCountSize);
             const int32_t k = LoadLE<int32_t>(base + pos);
-            pos += 4;
-            if (k < 1 || k > 4096) Damaged(path);
+            pos += kIndexFieldCountSize;
+            if (k < 1 || k > kMaxIndexFields) Damaged(path);
             const size_t flagBytes = (static_cast<size_t>(k) + 7) / 8;
-            need(4 * static_cast<size_t>(k) + 2 * flagBytes + 2);
-            for (int32_t f = 0; f < k; ++f) h.fieldNumbers.push_back(LoadLE<int32_t>(base + pos + 4 * f));
-            pos += 4 * static_cast<size_t>(k);
+            need(kIndexFieldNumberSize * static_cast<size_t>(k) + 2 * flagBytes + kIndexAllFlagsSize);
+            for (int32_t f = 0; f < k; ++f)
+                h.fieldNumbers.push_back(LoadLE<int32_t>(base + pos + kIndexFieldNumberSize * static_cast<size_t>(f)));
+            pos += kIndexFieldNumberSize * static_cast<size_t>(k);
             asc.assign(base + pos, base + pos + flagBytes);
             pos += flagBytes;
             cas.assign(base + pos, base + pos + flagBytes);
             pos += flagBytes;
             h.allCaseInsensitive = base[pos] != 0;
             h.allDescending = base[pos + 1] != 0;
-            pos += 2;
+            pos += kIndexAllFlagsSize;
         }
         for (size_t f = 0; f < h.fieldNumbers.size(); ++f) {
             const int32_t n = h.fieldNumbers[f];
@@ -312,7 +316,7 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
     }
     const int32_t n = store_.RecordCount();
     bool fromFile = n > 0 && stamp == changeStamp &&
-                    size - pos == static_cast<size_t>(count) * static_cast<size_t>(n) * 4;
+                    size - pos == static_cast<size_t>(count) * static_cast<size_t>(n) * kOrderEntrySize;
     if (fromFile) {
         // The orders are taken only when each is a true permutation; a damaged
         // order is sorted anew like a stale one.
@@ -320,9 +324,9 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
         std::vector<int32_t> items(static_cast<size_t>(n));
         for (auto& index : indexes_) {
             file.Seek(static_cast<int64_t>(pos));
-            file.ReadExact(items.data(), static_cast<int64_t>(n) * 4);
+            file.ReadExact(items.data(), static_cast<int64_t>(n) * static_cast<int64_t>(kOrderEntrySize));
             for (int32_t& v : items) v = LoadLE<int32_t>(reinterpret_cast<const uint8_t*>(&v));
-            pos += static_cast<size_t>(n) * 4;
+            pos += static_cast<size_t>(n) * kOrderEntrySize;
             std::fill(seen.begin(), seen.end(), 0);
             bool valid = true;
             for (int32_t v : items) {

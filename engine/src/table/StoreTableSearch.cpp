@@ -241,8 +241,22 @@ bool TStoreTable::CaseVariantRuns(const TSearchOperation& condition, const Index
     return true;
 }
 
+void TStoreTable::MatchAllRecords(const TSearchOperation& condition, uint8_t flags,
+                                  std::vector<uint8_t>& verdicts) {
+    const int32_t n = TableRecordCount();
+    if (condition.op == soLike || condition.op == soNotLike) {
+        for (int32_t r = 0; r < n; ++r)
+            verdicts[static_cast<size_t>(r)] = IsRecordMatches(condition, flags, store_->Record(r)) ? 1 : 0;
+        return;
+    }
+    int count = 0;
+    aInteger hits;
+    GetMatchedRecordsArray(condition, flags, count, hits, TMatchScope::AllMatches);
+    for (int32_t h : hits) verdicts[static_cast<size_t>(h)] = 1;
+}
+
 void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint8_t flags, int& count, aInteger& hits,
-                                         int mode) {
+                                         TMatchScope scope) {
     hits.clear();
     count = 0;
     if (condition.op == soLike || condition.op == soNotLike)
@@ -272,7 +286,7 @@ void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint
     // search can miss matches: "=" then takes every record that compares
     // equal, in index order, so that no match is lost.
     if (s.ignoreCase && condition.op == soEqual) {
-        if (mode == 2 && equalAtR) {
+        if (scope == TMatchScope::FirstMatch && equalAtR) {
             hits.push_back(order.At(r));
             count = 1;
             return;
@@ -281,10 +295,10 @@ void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint
         if (CaseVariantRuns(condition, order, runs)) {
             for (const auto& [low, end] : runs) {
                 count += end - low;
-                if (mode == 1) continue;
+                if (scope == TMatchScope::CountOnly) continue;
                 for (int32_t pos = low; pos < end; ++pos) {
                     hits.push_back(order.At(pos));
-                    if (mode == 2) return;
+                    if (scope == TMatchScope::FirstMatch) return;
                 }
             }
             return;
@@ -292,14 +306,14 @@ void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint
         for (int32_t pos = 0; pos < n; ++pos) {
             if (recordVsKey(pos) != 0) continue;
             ++count;
-            if (mode == 1) continue;
+            if (scope == TMatchScope::CountOnly) continue;
             hits.push_back(order.At(pos));
-            if (mode == 2) return;
+            if (scope == TMatchScope::FirstMatch) return;
         }
         return;
     }
 
-    if (mode == 2 && condition.op == soEqual && equalAtR) {
+    if (scope == TMatchScope::FirstMatch && condition.op == soEqual && equalAtR) {
         hits.push_back(order.At(r));
         count = 1;
         return;
@@ -326,10 +340,10 @@ void TStoreTable::GetMatchedRecordsArray(const TSearchOperation& condition, uint
         const int32_t b = range[1] > n - 1 ? n - 1 : range[1];
         if (b < a) continue;
         count += b - a + 1;
-        if (mode == 1) continue;
+        if (scope == TMatchScope::CountOnly) continue;
         for (int32_t pos = a; pos <= b; ++pos) {
             hits.push_back(order.At(pos));
-            if (mode == 2) return;
+            if (scope == TMatchScope::FirstMatch) return;
         }
     }
 }
@@ -342,10 +356,10 @@ int TStoreTable::FindMatchedRecord(const TSearchOperations& conditions, uint8_t 
         return RecordPassesView(physRecNo) && (!ViewRestricted() || GetTablePositionByPhysRecNo(physRecNo, false, "") >= 0);
     };
     if (count == 1) {
-        GetMatchedRecordsArray(conditions[0], flags, n, hits, 2);
+        GetMatchedRecordsArray(conditions[0], flags, n, hits, TMatchScope::FirstMatch);
         if (hits.empty()) return -1;
         if (inView(hits[0])) return hits[0];
-        GetMatchedRecordsArray(conditions[0], flags, n, hits, 0);
+        GetMatchedRecordsArray(conditions[0], flags, n, hits, TMatchScope::AllMatches);
         for (int32_t h : hits)
             if (inView(h)) return h;
         return -1;
@@ -353,7 +367,7 @@ int TStoreTable::FindMatchedRecord(const TSearchOperations& conditions, uint8_t 
     const int32_t selective = store_->RecordCount() / 20;
     int driver = -1, best = -1;
     for (int i = 0; i < count; ++i) {
-        GetMatchedRecordsArray(conditions[static_cast<size_t>(i)], flags, n, hits, 1);
+        GetMatchedRecordsArray(conditions[static_cast<size_t>(i)], flags, n, hits, TMatchScope::CountOnly);
         if (n <= selective) {
             driver = i;
             break;
@@ -363,7 +377,7 @@ int TStoreTable::FindMatchedRecord(const TSearchOperations& conditions, uint8_t 
             driver = i;
         }
     }
-    GetMatchedRecordsArray(conditions[static_cast<size_t>(driver)], flags, n, hits, 0);
+    GetMatchedRecordsArray(conditions[static_cast<size_t>(driver)], flags, n, hits, TMatchScope::AllMatches);
     for (int32_t h : hits) {
         bool all = true;
         for (int i = 0; i < count && all; ++i)

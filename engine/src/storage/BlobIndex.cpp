@@ -7,19 +7,39 @@
 #include <cstring>
 
 #include "ByteIO.h"
+#include "FileFormat.h"
 #include "TableFile.h"
 #include "store/Errors.h"
 
 namespace store {
 namespace {
 
-constexpr size_t kFileHeaderSize = 24;
-constexpr size_t kBlobHeaderSize = 32;
+constexpr size_t kFileHeaderSize = 24;  // BLOBFileHeaderType
+constexpr size_t kBlobHeaderSize = 32;  // BLOBHeaderType
+constexpr size_t kPartSize = 8;         // BLOBPartType: first block, block count
+
+// Where the fields of the image's 24-byte file header lie.
+struct BlobFileHeaderAt {
+    static constexpr int kBlockSize = 0;      // int32
+    static constexpr int kFreePartCount = 4;  // int32
+    static constexpr int kFieldsPerRow = 8;   // int32
+    static constexpr int kRowCount = 12;      // int32
+    static constexpr int kVersion = 16;       // double
+};
+// Where the fields of a 32-byte BLOB header lie.
+struct BlobHeaderAt {
+    static constexpr int kPartCount = 0x00;       // int32
+    static constexpr int kPartListOffset = 0x04;  // int32, within the image
+    static constexpr int kStoredSize = 0x08;      // int32, as kept in ".bdf"
+    static constexpr int kDataSize = 0x0C;        // int32, as the user wrote it
+    static constexpr int kCrcText = 0x10;         // ShortString[12]
+};
+constexpr int kCrcTextCapacity = 12;
 // No BLOB index of a real table comes near this; a larger length is damage.
 constexpr size_t kMaxImage = size_t{1} << 30;
 
 [[noreturn]] void Damaged(const std::string& path) {
-    throw Exception("Error in TStoreTable.OpenTable - damaged BLOB index file " + path + ".");
+    throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + path + ".");
 }
 
 }  // namespace
@@ -42,7 +62,7 @@ std::vector<uint8_t> LzoDecompress(const uint8_t* data, size_t size, size_t expe
     std::vector<uint8_t> out(expectedSize);
     lzo_uint outLen = expectedSize;
     const int r = lzo1x_decompress_safe(data, size, out.data(), &outLen, nullptr);
-    if (r != LZO_E_OK || outLen != expectedSize) throw Exception("LZO stream is damaged.");
+    if (r != LZO_E_OK || outLen != expectedSize) throw EDamagedFile("LZO stream is damaged.");
     return out;
 }
 
@@ -50,33 +70,34 @@ std::vector<uint8_t> ZlibInflate(const uint8_t* data, size_t size, size_t expect
     std::vector<uint8_t> out(expectedSize);
     uLongf outLen = static_cast<uLongf>(expectedSize);
     const int r = uncompress(out.data(), &outLen, data, static_cast<uLong>(size));
-    if (r != Z_OK || outLen != expectedSize) throw Exception("zlib stream is damaged.");
+    if (r != Z_OK || outLen != expectedSize) throw EDamagedFile("zlib stream is damaged.");
     return out;
 }
 
 std::vector<uint8_t> BlobIndex::EncodeImage() const {
     size_t headers = rows.size() * static_cast<size_t>(fieldsPerRow);
     std::vector<uint8_t> out(kFileHeaderSize + headers * kBlobHeaderSize);
-    StoreLE<int32_t>(out.data(), blockSize);
-    StoreLE<int32_t>(out.data() + 4, static_cast<int32_t>(freeParts.size()));
-    StoreLE<int32_t>(out.data() + 8, fieldsPerRow);
-    StoreLE<int32_t>(out.data() + 12, static_cast<int32_t>(rows.size()));
-    StoreLE<double>(out.data() + 16, 2.0);
+    StoreLE<int32_t>(out.data() + BlobFileHeaderAt::kBlockSize, blockSize);
+    StoreLE<int32_t>(out.data() + BlobFileHeaderAt::kFreePartCount, static_cast<int32_t>(freeParts.size()));
+    StoreLE<int32_t>(out.data() + BlobFileHeaderAt::kFieldsPerRow, fieldsPerRow);
+    StoreLE<int32_t>(out.data() + BlobFileHeaderAt::kRowCount, static_cast<int32_t>(rows.size()));
+    StoreLE<double>(out.data() + BlobFileHeaderAt::kVersion, kEngineVersion);
     size_t h = 0;
     for (const auto& row : rows) {
         for (const auto& header : row) {
             const size_t at = kFileHeaderSize + h * kBlobHeaderSize;
             const bool empty = header.storedSize <= 0;
             const size_t listOffset = out.size();
-            StoreLE<int32_t>(out.data() + at, empty ? 0 : static_cast<int32_t>(header.parts.size()));
-            StoreLE<int32_t>(out.data() + at + 4, static_cast<int32_t>(listOffset));
-            StoreLE<int32_t>(out.data() + at + 8, empty ? 0 : header.storedSize);
-            StoreLE<int32_t>(out.data() + at + 12, empty ? 0 : header.dataSize);
-            StoreShortString(out.data() + at + 16, 12, header.crc);
+            uint8_t* p = out.data() + at;
+            StoreLE<int32_t>(p + BlobHeaderAt::kPartCount, empty ? 0 : static_cast<int32_t>(header.parts.size()));
+            StoreLE<int32_t>(p + BlobHeaderAt::kPartListOffset, static_cast<int32_t>(listOffset));
+            StoreLE<int32_t>(p + BlobHeaderAt::kStoredSize, empty ? 0 : header.storedSize);
+            StoreLE<int32_t>(p + BlobHeaderAt::kDataSize, empty ? 0 : header.dataSize);
+            StoreShortString(p + BlobHeaderAt::kCrcText, kCrcTextCapacity, header.crc);
             if (!empty)
                 for (const auto& part : header.parts) {
                     const size_t p = out.size();
-                    out.resize(p + 8);
+                    out.resize(p + kPartSize);
                     StoreLE<int32_t>(out.data() + p, part.firstBlock);
                     StoreLE<int32_t>(out.data() + p + 4, part.blockCount);
                 }
@@ -85,7 +106,7 @@ std::vector<uint8_t> BlobIndex::EncodeImage() const {
     }
     for (const auto& part : freeParts) {
         const size_t p = out.size();
-        out.resize(p + 8);
+        out.resize(p + kPartSize);
         StoreLE<int32_t>(out.data() + p, part.firstBlock);
         StoreLE<int32_t>(out.data() + p + 4, part.blockCount);
     }
@@ -95,10 +116,10 @@ std::vector<uint8_t> BlobIndex::EncodeImage() const {
 BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::string& path, int32_t fieldsPerRow) {
     if (size < kFileHeaderSize) Damaged(path);
     BlobIndex index;
-    index.blockSize = LoadLE<int32_t>(data);
-    const int32_t freeCount = LoadLE<int32_t>(data + 4);
-    index.fieldsPerRow = LoadLE<int32_t>(data + 8);
-    const int32_t rowCount = LoadLE<int32_t>(data + 12);
+    index.blockSize = LoadLE<int32_t>(data + BlobFileHeaderAt::kBlockSize);
+    const int32_t freeCount = LoadLE<int32_t>(data + BlobFileHeaderAt::kFreePartCount);
+    index.fieldsPerRow = LoadLE<int32_t>(data + BlobFileHeaderAt::kFieldsPerRow);
+    const int32_t rowCount = LoadLE<int32_t>(data + BlobFileHeaderAt::kRowCount);
     if (index.blockSize < 1 || freeCount < 0 || index.fieldsPerRow < 0 || rowCount < 0) Damaged(path);
     // Rows without BLOB fields would take no bytes, so their count would not
     // be bounded by the image: a table with BLOB fields has at least one.
@@ -108,7 +129,7 @@ BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::st
     if (fieldsPerRow >= 0 && index.fieldsPerRow != fieldsPerRow) Damaged(path);
     const size_t headers = static_cast<size_t>(rowCount) * static_cast<size_t>(index.fieldsPerRow);
     if (headers > (size - kFileHeaderSize) / kBlobHeaderSize) Damaged(path);
-    if (static_cast<size_t>(freeCount) > size / 8) Damaged(path);
+    if (static_cast<size_t>(freeCount) > size / kPartSize) Damaged(path);
     if (rowCount > 0)
         index.rows.assign(static_cast<size_t>(rowCount), std::vector<BLOBHeaderType>(static_cast<size_t>(index.fieldsPerRow)));
     size_t listEnd = kFileHeaderSize + headers * kBlobHeaderSize;
@@ -116,32 +137,32 @@ BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::st
     for (auto& row : index.rows) {
         for (auto& header : row) {
             const uint8_t* p = data + kFileHeaderSize + h * kBlobHeaderSize;
-            const int32_t partCount = LoadLE<int32_t>(p);
-            const int32_t listOffset = LoadLE<int32_t>(p + 4);
-            header.storedSize = LoadLE<int32_t>(p + 8);
-            header.dataSize = LoadLE<int32_t>(p + 12);
-            header.crc = LoadShortString(p + 16, 12);
+            const int32_t partCount = LoadLE<int32_t>(p + BlobHeaderAt::kPartCount);
+            const int32_t listOffset = LoadLE<int32_t>(p + BlobHeaderAt::kPartListOffset);
+            header.storedSize = LoadLE<int32_t>(p + BlobHeaderAt::kStoredSize);
+            header.dataSize = LoadLE<int32_t>(p + BlobHeaderAt::kDataSize);
+            header.crc = LoadShortString(p + BlobHeaderAt::kCrcText, kCrcTextCapacity);
             if (partCount < 0 || header.dataSize < 0) Damaged(path);
             if (partCount > 0) {
                 if (listOffset < 0 || static_cast<size_t>(listOffset) > size ||
-                    static_cast<size_t>(partCount) > (size - static_cast<size_t>(listOffset)) / 8)
+                    static_cast<size_t>(partCount) > (size - static_cast<size_t>(listOffset)) / kPartSize)
                     Damaged(path);
                 for (int32_t k = 0; k < partCount; ++k) {
-                    const uint8_t* q = data + listOffset + 8 * k;
+                    const uint8_t* q = data + listOffset + kPartSize * static_cast<size_t>(k);
                     BLOBPartType part{LoadLE<int32_t>(q), LoadLE<int32_t>(q + 4)};
                     if (part.firstBlock < 0 || part.blockCount < 0) Damaged(path);
                     header.parts.push_back(part);
                 }
-                listEnd = std::max(listEnd, static_cast<size_t>(listOffset) + 8 * static_cast<size_t>(partCount));
+                listEnd = std::max(listEnd, static_cast<size_t>(listOffset) + kPartSize * static_cast<size_t>(partCount));
             }
             ++h;
         }
     }
     // The free-part list ends the image.
-    if (static_cast<size_t>(freeCount) * 8 > size) Damaged(path);
-    const size_t freeStart = size - static_cast<size_t>(freeCount) * 8;
+    if (static_cast<size_t>(freeCount) * kPartSize > size) Damaged(path);
+    const size_t freeStart = size - static_cast<size_t>(freeCount) * kPartSize;
     for (int32_t k = 0; k < freeCount; ++k) {
-        const uint8_t* q = data + freeStart + 8 * k;
+        const uint8_t* q = data + freeStart + kPartSize * static_cast<size_t>(k);
         index.freeParts.push_back({LoadLE<int32_t>(q), LoadLE<int32_t>(q + 4)});
     }
     return index;
@@ -150,7 +171,7 @@ BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::st
 BlobIndex BlobIndex::Load(const std::string& path, double fileVersion, int32_t fieldsPerRow) {
     const std::string file = TableFile::ReadAll(path);
     const auto* data = reinterpret_cast<const uint8_t*>(file.data());
-    if (fileVersion < 1.249) return DecodeImage(data, file.size(), path, fieldsPerRow);
+    if (fileVersion < kVersionPackedHeaders) return DecodeImage(data, file.size(), path, fieldsPerRow);
     if (file.size() < 4) Damaged(path);
     const int32_t length = LoadLE<int32_t>(data);
     // LZO and zlib expand at most a few hundred times; a larger length is
@@ -160,7 +181,7 @@ BlobIndex BlobIndex::Load(const std::string& path, double fileVersion, int32_t f
         Damaged(path);
     std::vector<uint8_t> image;
     try {
-        if (std::fabs(fileVersion - 1.25) < 0.001)
+        if (std::fabs(fileVersion - kVersionZlibBlobIndex) < 0.001)
             image = ZlibInflate(data + 4, file.size() - 4, static_cast<size_t>(length));
         else
             image = LzoDecompress(data + 4, file.size() - 4, static_cast<size_t>(length));

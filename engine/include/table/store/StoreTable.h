@@ -13,6 +13,7 @@
 #include "store/Environment.h"
 #include "store/Errors.h"
 #include "store/FieldTypes.h"
+#include "store/SearchCondition.h"
 #include "store/Variant.h"
 
 namespace store {
@@ -24,48 +25,9 @@ class TSearchParser;
 class IndexOrder;
 struct RecordLayout;
 
-// One field header of the data file.
-struct FieldHeaderType {
-    std::string name;  // at most 20 characters on disk
-    TFieldType type = TFieldType::ftUnknown;
-    int32_t size = 0;  // declared size on creation, stored width after it
-    bool required = false;
-};
-
-// Operator codes of a search condition.
-enum TSearchOperator : uint8_t {
-    soEqual = 0,
-    soNotEqual = 1,
-    soLessEqual = 2,
-    soGreaterEqual = 3,
-    soLess = 4,
-    soGreater = 5,
-    soLike = 6,
-    soNotLike = 7,
-    soIsNull = 8,
-    soIsNotNull = 9,
-};
-
-// One search condition: a field, an operator and a value held in a record
-// buffer at the field's place.
-struct TSearchOperation {
-    uint8_t kind = 0;
-    int32_t fieldNumber = 0;  // 0-based stored field, -1 the key field
-    std::string fieldName;
-    uint8_t op = soEqual;
-    bool partial = false;
-    std::vector<uint8_t> valueBuffer;
-    // The whole search text of a string condition; compared in full when it
-    // is longer than the field's slot.
-    std::string text;
-};
-using TSearchOperations = std::vector<TSearchOperation>;
-using aInteger = std::vector<int32_t>;
-
-// Search flag bit 0: compare texts without regard to case.
-inline constexpr uint8_t sfCaseInsensitive = 1;
-
-class TStoreTable : public TDataSet {
+// The table is its filter parser's condition source (privately: callers
+// search through Locate, Lookup, Filter and FindRecord).
+class TStoreTable : public TDataSet, private TConditionSource {
 public:
     TStoreTable();
     ~TStoreTable() override;
@@ -123,9 +85,16 @@ public:
     // Indexes.
     void AddIndex(const std::string& name, const std::string& fields, const std::string& caseInsFields,
                   const std::string& descFields, TIndexOptions options);
-    void CreateIndex(const std::string& name, const std::vector<std::string>& fieldNames, bool allDescending,
-                     bool allCaseInsensitive, const std::vector<std::string>& caseList,
-                     const std::vector<std::string>& sortList);
+    // One field of an index and how it sorts: ixDescending and
+    // ixCaseInsensitive (the latter for text fields only).
+    struct IndexField {
+        std::string name;
+        TIndexOptions options = 0;
+    };
+    // An index over the fields in order; ixDescending and ixCaseInsensitive
+    // in `options` are the index's own "all fields" flags, kept in the index
+    // file beside the fields' own.
+    void CreateIndex(const std::string& name, const std::vector<IndexField>& fields, TIndexOptions options);
     void OpenIndex(const std::string& name);
     void OpenIndex(int number);
     const std::string& IndexName() const { return indexName_; }
@@ -156,13 +125,16 @@ public:
                     const std::string& resultFields) override;
     void PrepareValueBuffer(int fieldNumber, uint8_t& op, std::vector<uint8_t>& valueBuffer,
                             const std::string& text);
+    // The records that meet a condition (not like), answered from the field's
+    // automatic index; `count` is their number.
     void GetMatchedRecordsArray(const TSearchOperation& condition, uint8_t flags, int& count, aInteger& hits,
-                                int mode);
-    bool IsRecordMatches(const TSearchOperation& condition, uint8_t flags, const uint8_t* recordImage);
+                                TMatchScope scope);
+    bool IsRecordMatches(const TSearchOperation& condition, uint8_t flags, const uint8_t* recordImage) override;
     int FindMatchedRecord(const TSearchOperations& conditions, uint8_t flags, int count);
     // Makes a condition on a field from a text (field number, operator,
     // value buffer, full text).
-    TSearchOperation MakeCondition(const std::string& fieldName, uint8_t op, bool partial, const std::string& text);
+    TSearchOperation MakeCondition(const std::string& fieldName, uint8_t op, bool partial,
+                                   const std::string& text) override;
 
     // The stored image of a record (read only), or null outside the table.
     const uint8_t* RecordImage(int32_t physRecNo) const;
@@ -239,6 +211,12 @@ protected:
     bool ViewRestricted() const;
 
 private:
+    // TConditionSource, for the filter parser.
+    void CheckConditionField(const std::string& fieldName) override { InternalGetFieldNo(fieldName); }
+    int32_t ConditionRecordCount() override { return TableRecordCount(); }
+    void MatchAllRecords(const TSearchOperation& condition, uint8_t flags, std::vector<uint8_t>& verdicts) override;
+    TConditionSource& Conditions() { return *this; }
+
     void CheckOpen(const char* operation) const;
     void BuildView();
     // Position of physRecNo in the view, -1 when absent.

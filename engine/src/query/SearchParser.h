@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "store/StoreTable.h"
+#include "store/FieldTypes.h"
+#include "store/SearchCondition.h"
 
 namespace store {
 
@@ -15,7 +16,7 @@ class TSearchParser {
 public:
     enum ItemKind : uint8_t { ikCondition = 0, ikNot = 1, ikAnd = 2, ikOr = 3, ikOpen = 4, ikClose = 5 };
 
-    explicit TSearchParser(TStoreTable& table) : table_(table) {}
+    explicit TSearchParser(TConditionSource& table) : table_(table) {}
 
     // Parses the text; raises the parser's messages. An empty text (only
     // blanks) gives an empty expression, which admits every record.
@@ -50,7 +51,7 @@ private:
 
     uint8_t Flags() const { return (options_ & foCaseInsensitive) ? sfCaseInsensitive : 0; }
 
-    TStoreTable& table_;
+    TConditionSource& table_;
     std::string text_;
     size_t pos_ = 0;
     TFilterOptions options_ = 0;

@@ -21,7 +21,7 @@ std::vector<uint8_t> TStoreTable::AdmittedRecords() {
     if (Filtered()) {
         // The text is parsed again on every rebuild: Filter and FilterOptions
         // are plain values that take effect here.
-        if (!filterParser_) filterParser_ = std::make_unique<TSearchParser>(*this);
+        if (!filterParser_) filterParser_ = std::make_unique<TSearchParser>(Conditions());
         filterParser_->SetExpression(Filter(), FilterOptions());
         const std::vector<uint8_t> verdict = filterParser_->EvaluateAll();
         for (size_t r = 0; r < admitted.size(); ++r) admitted[r] &= verdict[r];
@@ -40,7 +40,7 @@ void TStoreTable::SetFiltered(bool value) {
     TDataSet::SetFiltered(value);
     if (!TableOpen()) return;
     if (value) {
-        if (!filterParser_) filterParser_ = std::make_unique<TSearchParser>(*this);
+        if (!filterParser_) filterParser_ = std::make_unique<TSearchParser>(Conditions());
         filterParser_->SetExpression(Filter(), FilterOptions());
     }
     BuildView();
@@ -57,7 +57,7 @@ bool TStoreTable::FindRecord(bool restart, bool goForward) {
         TFilterOptions options = FilterOptions() | foNoPartialCompare;
         if (!(FilterOptions() & foNoPartialCompare) && text.size() >= 2 && text[text.size() - 2] == '*')
             options = FilterOptions();
-        if (!findParser_) findParser_ = std::make_unique<TSearchParser>(*this);
+        if (!findParser_) findParser_ = std::make_unique<TSearchParser>(Conditions());
         findParser_->SetExpression(text, options);
         const std::vector<uint8_t> verdict = findParser_->EvaluateAll();
         findHits_.clear();
@@ -151,7 +151,7 @@ void TStoreTable::BuildMasterCondition() {
         else
             text += i == 0 ? "(" + name + " = " + value + ")" : " and (" + name + " = " + value + ")";
     }
-    auto parser = std::make_unique<TSearchParser>(*this);
+    auto parser = std::make_unique<TSearchParser>(Conditions());
     parser->SetExpression(text, 0);
     masterParser_ = std::move(parser);
     masterCondition_ = text;

@@ -5,7 +5,6 @@
 
 #include "ByteIO.h"
 #include "Conversions.h"
-#include "RecordCompare.h"
 #include "store/Win1252.h"
 #include "store/DataSet.h"
 #include "store/Errors.h"

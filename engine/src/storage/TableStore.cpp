@@ -35,7 +35,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
         char text[160];
         std::snprintf(text, sizeof text, " (version = %.2f, internalCurrentVersion = %.2f) !", header_.version,
                       kEngineVersion);
-        throw Exception("Error in TStoreTable.OpenTable - Invalid db engine version in file " + options.versionLabel +
+        throw EFileVersion("Error in TStoreTable.OpenTable - Invalid db engine version in file " + options.versionLabel +
                         text);
     }
     {
@@ -45,7 +45,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
             static_cast<int64_t>(header_.fieldCount) * kFieldHeaderSize > fileSize - kTableHeaderSize)
             throw EReadError(msg::StreamRead);
         if (header_.recordCount < 0 || !std::isfinite(header_.version))
-            throw Exception("Error in TStoreTable.OpenTable - damaged table header in file " + path + ".");
+            throw EDamagedFile("Error in TStoreTable.OpenTable - damaged table header in file " + path + ".");
     }
 
     fields_.clear();
@@ -62,7 +62,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
         if (valid && (h.type == TFieldType::ftString || h.type == TFieldType::ftWideString) && h.size < 1)
             valid = false;
         if (!valid)
-            throw Exception("Error in TStoreTable.OpenTable - damaged field header #" + std::to_string(i) +
+            throw EDamagedFile("Error in TStoreTable.OpenTable - damaged field header #" + std::to_string(i) +
                             " in file " + path + ".");
         fields_.push_back(std::move(h));
     }
@@ -70,7 +70,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
     for (size_t i = 0; i < fields_.size(); ++i) fieldByName_.emplace(UpperCase1252(fields_[i].name), static_cast<int>(i));
     layout_ = RecordLayout::Compute(fields_, header_.version);
     if (layout_.idOffset >= 65536)
-        throw Exception("Error in TStoreTable.OpenTable - damaged field headers in file " + path + ".");
+        throw EDamagedFile("Error in TStoreTable.OpenTable - damaged field headers in file " + path + ".");
     const int64_t needed =
         layout_.dataOffset + static_cast<int64_t>(header_.recordCount) * layout_.recordLength;
     if (needed > fileSize) throw EReadError(msg::StreamRead);
@@ -78,7 +78,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
     records_.SetItemSize(layout_.recordLength);
     // Every field's null flag, within the image (old versions keep 8 flag
     // bytes whatever the field count).
-    headSize_ = 4 + std::min((static_cast<int>(fields_.size()) + 7) / 8, layout_.recordLength - layout_.idOffset - 4);
+    headSize_ = kIdSize + std::min((static_cast<int>(fields_.size()) + 7) / 8, layout_.recordLength - layout_.idOffset - kIdSize);
     heads_.clear();
     if (header_.recordCount > 0) {
         records_.SetCount(header_.recordCount);

@@ -1,5 +1,6 @@
 #include "SearchParser.h"
 
+#include "store/Errors.h"
 #include "store/Win1252.h"
 
 namespace store {
@@ -142,7 +143,7 @@ std::string TSearchParser::ParseNumber() {
 
 void TSearchParser::ParseCondition() {
     const std::string name = ParseFieldName();
-    table_.InternalGetFieldNo(name);  // raises for a name that is no field's name
+    table_.CheckConditionField(name);
     // Operators are tried in code order; the first that matches wins.
     uint8_t op = 0xFF;
     for (uint8_t code = 0; code < 10 && op == 0xFF; ++code)
@@ -216,22 +217,13 @@ Verdict TSearchParser::EvalExpression(size_t& i, Leaf& leaf) {
 namespace {
 
 struct AllRecords {
-    TStoreTable& table;
+    TConditionSource& table;
     uint8_t flags;
     int32_t n;
 
     std::vector<uint8_t> Condition(const TSearchOperation& c) {
         std::vector<uint8_t> v(static_cast<size_t>(n), 0);
-        if (c.op == soLike || c.op == soNotLike) {
-            for (int32_t r = 0; r < n; ++r) {
-                v[static_cast<size_t>(r)] = table.IsRecordMatches(c, flags, table.RecordImage(r)) ? 1 : 0;
-            }
-            return v;
-        }
-        int count = 0;
-        aInteger hits;
-        table.GetMatchedRecordsArray(c, flags, count, hits, 0);
-        for (int32_t h : hits) v[static_cast<size_t>(h)] = 1;
+        table.MatchAllRecords(c, flags, v);
         return v;
     }
     void Invert(std::vector<uint8_t>& v) {
@@ -246,7 +238,7 @@ struct AllRecords {
 };
 
 struct OneRecord {
-    TStoreTable& table;
+    TConditionSource& table;
     uint8_t flags;
     const uint8_t* image;
 
@@ -259,7 +251,7 @@ struct OneRecord {
 }  // namespace
 
 std::vector<uint8_t> TSearchParser::EvaluateAll() {
-    const int32_t n = table_.TableRecordCount();
+    const int32_t n = table_.ConditionRecordCount();
     if (items_.empty()) return std::vector<uint8_t>(static_cast<size_t>(n), 1);
     AllRecords leaf{table_, Flags(), n};
     size_t i = 0;

@@ -42,7 +42,7 @@ void TStoreTable::BuildView() {
 int TStoreTable::GetTablePositionByPhysRecNo(int32_t physRecNo, bool raise, const char* who) {
     const int32_t pos = view_->PositionOf(physRecNo);
     if (pos < 0 && raise)
-        throw Exception(std::string("TStoreTable.") + who + " - record not found, physRecNo = " +
+        throw ENotFound(std::string("TStoreTable.") + who + " - record not found, physRecNo = " +
                         std::to_string(physRecNo) + ", result = " + std::to_string(pos) +
                         ", recCount = " + std::to_string(view_->Size()));
     return pos;

@@ -1,5 +1,6 @@
 #include "FileFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ByteIO.h"
@@ -8,43 +9,43 @@ namespace store {
 
 void TableHeaderType::Encode(uint8_t (&out)[kTableHeaderSize]) const {
     std::memset(out, 0, sizeof out);
-    StoreLE<int32_t>(out + 0x00, lastAutoInc);
-    StoreShortString(out + 0x04, kNameCapacity, keyFieldName);
-    StoreLE<int32_t>(out + 0x1C, fieldCount);
-    StoreLE<int32_t>(out + 0x20, recordCount);
-    StoreLE<double>(out + 0x28, version);
-    out[0x31] = compression;
-    out[0x32] = encrypted;
-    StoreLE<int32_t>(out + 0x34, changeStamp);
+    StoreLE<int32_t>(out + TableHeaderAt::kLastAutoInc, lastAutoInc);
+    StoreShortString(out + TableHeaderAt::kKeyFieldName, kNameCapacity, keyFieldName);
+    StoreLE<int32_t>(out + TableHeaderAt::kFieldCount, fieldCount);
+    StoreLE<int32_t>(out + TableHeaderAt::kRecordCount, recordCount);
+    StoreLE<double>(out + TableHeaderAt::kVersion, version);
+    out[TableHeaderAt::kCompression] = compression;
+    out[TableHeaderAt::kEncrypted] = encrypted;
+    StoreLE<int32_t>(out + TableHeaderAt::kChangeStamp, changeStamp);
 }
 
 TableHeaderType TableHeaderType::Decode(const uint8_t (&in)[kTableHeaderSize]) {
     TableHeaderType h;
-    h.lastAutoInc = LoadLE<int32_t>(in + 0x00);
-    h.keyFieldName = LoadShortString(in + 0x04, kNameCapacity);
-    h.fieldCount = LoadLE<int32_t>(in + 0x1C);
-    h.recordCount = LoadLE<int32_t>(in + 0x20);
-    h.version = LoadLE<double>(in + 0x28);
-    h.compression = in[0x31];
-    h.encrypted = in[0x32];
-    h.changeStamp = LoadLE<int32_t>(in + 0x34);
+    h.lastAutoInc = LoadLE<int32_t>(in + TableHeaderAt::kLastAutoInc);
+    h.keyFieldName = LoadShortString(in + TableHeaderAt::kKeyFieldName, kNameCapacity);
+    h.fieldCount = LoadLE<int32_t>(in + TableHeaderAt::kFieldCount);
+    h.recordCount = LoadLE<int32_t>(in + TableHeaderAt::kRecordCount);
+    h.version = LoadLE<double>(in + TableHeaderAt::kVersion);
+    h.compression = in[TableHeaderAt::kCompression];
+    h.encrypted = in[TableHeaderAt::kEncrypted];
+    h.changeStamp = LoadLE<int32_t>(in + TableHeaderAt::kChangeStamp);
     return h;
 }
 
 void EncodeFieldHeader(const FieldHeaderType& header, uint8_t (&out)[kFieldHeaderSize]) {
     std::memset(out, 0, sizeof out);
-    StoreShortString(out, kNameCapacity, header.name);
-    out[0x15] = static_cast<uint8_t>(header.type);
-    StoreLE<int32_t>(out + 0x18, header.size);
-    out[0x1C] = header.required ? 1 : 0;
+    StoreShortString(out + FieldHeaderAt::kName, kNameCapacity, header.name);
+    out[FieldHeaderAt::kType] = static_cast<uint8_t>(header.type);
+    StoreLE<int32_t>(out + FieldHeaderAt::kSize, header.size);
+    out[FieldHeaderAt::kRequired] = header.required ? 1 : 0;
 }
 
 FieldHeaderType DecodeFieldHeader(const uint8_t (&in)[kFieldHeaderSize]) {
     FieldHeaderType h;
-    h.name = LoadShortString(in, kNameCapacity);
-    h.type = static_cast<TFieldType>(in[0x15]);
-    h.size = LoadLE<int32_t>(in + 0x18);
-    h.required = in[0x1C] != 0;
+    h.name = LoadShortString(in + FieldHeaderAt::kName, kNameCapacity);
+    h.type = static_cast<TFieldType>(in[FieldHeaderAt::kType]);
+    h.size = LoadLE<int32_t>(in + FieldHeaderAt::kSize);
+    h.required = in[FieldHeaderAt::kRequired] != 0;
     return h;
 }
 
@@ -88,9 +89,8 @@ RecordLayout RecordLayout::Compute(const std::vector<FieldHeaderType>& headers, 
     }
     l.idOffset = static_cast<int>(offset);
     const int fieldCount = static_cast<int>(headers.size());
-    l.nullBytes = fileVersion < 1.24 ? 8 : (fieldCount + 7) / 8;
-    l.trailer = l.nullBytes + 4 + 13;
-    if (l.trailer < 32) l.trailer = 32;
+    l.nullBytes = fileVersion < kVersionWideNullFlags ? kOldNullBytes : (fieldCount + 7) / 8;
+    l.trailer = std::max(kIdSize + l.nullBytes + kCrcTextSize, kMinTrailer);
     l.recordLength = l.idOffset + l.trailer;
     l.dataOffset = kTableHeaderSize + static_cast<int64_t>(kFieldHeaderSize) * fieldCount;
     return l;

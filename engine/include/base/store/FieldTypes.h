@@ -35,6 +35,15 @@ enum class TFieldType : uint8_t {
     ftLargeint = 25,
 };
 
+// One field header of the data file: what a table is created from and what
+// the storage and the index comparison read a record image by.
+struct FieldHeaderType {
+    std::string name;  // at most 20 characters on disk
+    TFieldType type = TFieldType::ftUnknown;
+    int32_t size = 0;  // declared size on creation, stored width after it
+    bool required = false;
+};
+
 // BLOB types keep their value outside the record image.
 bool IsBlobType(TFieldType type);
 // Types whose value is text (ftString, ftWideString).

@@ -8,6 +8,7 @@
 
 #include "ByteIO.h"
 #include "Collation.h"
+#include "Conversions.h"
 #include "store/Win1252.h"
 
 namespace store {
@@ -25,21 +26,6 @@ int CompareDoubles(double a, double b) {
 }
 
 }  // namespace
-
-double BcdToDouble(const uint8_t* bcd) {
-    // Precision, sign/places byte, then 32 bytes of two digits each.
-    const int precision = bcd[0] > 64 ? 64 : bcd[0];
-    const int places = bcd[1] & 0x3F;
-    const bool negative = (bcd[1] & 0x80) != 0;
-    double value = 0;
-    for (int i = 0; i < precision; ++i) {
-        const uint8_t b = bcd[2 + i / 2];
-        const int digit = (i % 2 == 0) ? (b >> 4) : (b & 0x0F);
-        value = value * 10 + (digit > 9 ? 9 : digit);
-    }
-    value /= std::pow(10.0, places);
-    return negative ? -value : value;
-}
 
 RecordComparator::RecordComparator(const std::vector<FieldHeaderType>& fields, const RecordLayout& layout)
     : fields_(fields), layout_(layout) {}

@@ -18,7 +18,7 @@ constexpr int kFlagOffsetPastImage = 4;
 }  // namespace
 
 void TStoreTable::CheckOpen(const char* message) const {
-    if (!TableOpen()) throw Exception(message);
+    if (!TableOpen()) throw ETableNotOpen(message);
 }
 
 void TStoreTable::InternalInitFieldDefs() {
@@ -292,8 +292,8 @@ void TStoreTable::InternalInsert() {
 }
 
 void TStoreTable::InternalPost() {
-    if (readOnly_) throw Exception("Error in TStoreTable.InternalPost - table is read only.");
-    if (!TableOpen()) throw Exception("Error in TStoreTable.InternalPost - table is not open.");
+    if (readOnly_) throw EReadOnlyTable("Error in TStoreTable.InternalPost - table is read only.");
+    if (!TableOpen()) throw ETableNotOpen("Error in TStoreTable.InternalPost - table is not open.");
     if (State() != TDataSetState::dsEdit && State() != TDataSetState::dsInsert)
         throw Exception("Error in TStoreTable.InternalPost - invalid state.");
     if (!ActiveBuffer()) throw Exception("Error in TStoreTable.InternalPost - 0 pointer to buffer.");
@@ -314,8 +314,8 @@ void TStoreTable::InternalCancel() {
 }
 
 void TStoreTable::InternalDelete() {
-    if (readOnly_) throw Exception("Error in TStoreTable.InternalDelete - table is read only.");
-    if (!TableOpen()) throw Exception("Error in TStoreTable.InternalDelete - table is not open.");
+    if (readOnly_) throw EReadOnlyTable("Error in TStoreTable.InternalDelete - table is read only.");
+    if (!TableOpen()) throw ETableNotOpen("Error in TStoreTable.InternalDelete - table is not open.");
     if (view_->Empty()) throw Exception("Error in TStoreTable.InternalDelete - no records in table.");
     if (blobs_) blobs_->DeleteRow(PhysRecNo());
     stDeleteRecord();
@@ -324,7 +324,7 @@ void TStoreTable::InternalDelete() {
 
 void TStoreTable::InternalAddRecord(TRecordBuffer buffer, bool) {
     if (!buffer) throw Exception("Error in TStoreTable.InternalAddRecord - 0 pointer to Buffer.");
-    if (readOnly_) throw Exception("Error in TStoreTable.InternalAddRecord - table is read only.");
+    if (readOnly_) throw EReadOnlyTable("Error in TStoreTable.InternalAddRecord - table is read only.");
     if (blobs_) blobs_->AddRow();
     stAddRecord(buffer);
 }

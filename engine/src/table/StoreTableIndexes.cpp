@@ -11,13 +11,13 @@ int TStoreTable::IndexCount() const { return indexes_ ? indexes_->Count() : 0; }
 
 int TStoreTable::InternalGetIndexNo(const std::string& name) const {
     const int i = indexes_ ? indexes_->Find(name) : -1;
-    if (i < 0) throw Exception("Error in TStoreTable.InternalGetIndexNo - Index \"" + name + "\" not found!");
+    if (i < 0) throw ENotFound("Error in TStoreTable.InternalGetIndexNo - Index \"" + name + "\" not found!");
     return i;
 }
 
 void TStoreTable::AddIndex(const std::string& name, const std::string& fields, const std::string& caseInsFields,
                            const std::string& descFields, TIndexOptions options) {
-    if (!TableOpen()) throw Exception("Error in TStoreTable.AddIndex - table is not opened.");
+    if (!TableOpen()) throw ETableNotOpen("Error in TStoreTable.AddIndex - table is not opened.");
     const auto names = SplitNameList(fields);
     const auto desc = SplitNameList(descFields);
     const auto caseIns = SplitNameList(caseInsFields);
@@ -26,35 +26,33 @@ void TStoreTable::AddIndex(const std::string& name, const std::string& fields, c
             if (SameName(item, n)) return true;
         return false;
     };
-    std::vector<std::string> sortList, caseList;
+    std::vector<IndexField> indexFields;
     for (const auto& n : names) {
-        sortList.push_back((options & ixDescending) || listed(desc, n) ? "down" : "up");
-        caseList.push_back((options & ixCaseInsensitive) || listed(caseIns, n) ? "yes" : "no");
+        TIndexOptions fieldOptions = 0;
+        if ((options & ixDescending) || listed(desc, n)) fieldOptions |= ixDescending;
+        if ((options & ixCaseInsensitive) || listed(caseIns, n)) fieldOptions |= ixCaseInsensitive;
+        indexFields.push_back({n, fieldOptions});
     }
-    CreateIndex(name, names, (options & ixDescending) != 0, (options & ixCaseInsensitive) != 0, caseList, sortList);
+    CreateIndex(name, indexFields, options);
 }
 
-void TStoreTable::CreateIndex(const std::string& name, const std::vector<std::string>& fieldNames, bool allDescending,
-                              bool allCaseInsensitive, const std::vector<std::string>& caseList,
-                              const std::vector<std::string>& sortList) {
-    if (!TableOpen()) throw Exception("Error in TStoreTable.AddIndex - table is not opened.");
+void TStoreTable::CreateIndex(const std::string& name, const std::vector<IndexField>& fields,
+                              TIndexOptions options) {
+    if (!TableOpen()) throw ETableNotOpen("Error in TStoreTable.AddIndex - table is not opened.");
     if (name.empty()) throw Exception("Error in TStoreTable.CreateIndex - name is empty.");
     if (name.size() > static_cast<size_t>(kNameCapacity))
         throw Exception("Error in TStoreTable.CreateIndex - name length > .20");
-    if (fieldNames.empty()) throw Exception("Error in TStoreTable.CreateIndex - empty field name list");
-    if (sortList.size() != fieldNames.size())
-        throw Exception("Error in TStoreTable.CreateIndex - lists has different length");
-    if (sortList.empty()) throw Exception("Error in TStoreTable.CreateIndex - empty sort orders list");
+    if (fields.empty()) throw Exception("Error in TStoreTable.CreateIndex - empty field name list");
     if (indexes_->Find(name) >= 0)
         throw Exception("Error in TStoreTable.CreateIndex - index \"" + name + "\" already exists!");
 
     IndexHeaderType header;
     header.name = name;
-    header.allDescending = allDescending;
-    header.allCaseInsensitive = allCaseInsensitive;
-    const auto& fields = store_->Fields();
-    for (size_t i = 0; i < fieldNames.size(); ++i) {
-        const std::string& n = fieldNames[i];
+    header.allDescending = (options & ixDescending) != 0;
+    header.allCaseInsensitive = (options & ixCaseInsensitive) != 0;
+    const auto& headers = store_->Fields();
+    for (const IndexField& field : fields) {
+        const std::string& n = field.name;
         if (SameName(n, store_->Header().keyFieldName)) {
             header.fieldNumbers.push_back(-1);
             header.ascending.push_back(1);
@@ -64,7 +62,7 @@ void TStoreTable::CreateIndex(const std::string& name, const std::vector<std::st
         // A name that is no field's name is refused rather than silently
         // indexing the first field.
         const int no = InternalGetFieldNo(n);
-        const TFieldType type = fields[static_cast<size_t>(no)].type;
+        const TFieldType type = headers[static_cast<size_t>(no)].type;
         switch (type) {
             case TFieldType::ftString: case TFieldType::ftSmallint: case TFieldType::ftInteger:
             case TFieldType::ftWord: case TFieldType::ftBoolean: case TFieldType::ftFloat:
@@ -74,9 +72,9 @@ void TStoreTable::CreateIndex(const std::string& name, const std::vector<std::st
             default: throw Exception("Error in TStoreTable.CreateIndex - unsupported field type!");
         }
         header.fieldNumbers.push_back(no);
-        header.ascending.push_back(SameName(sortList[i], "down") ? 0 : 1);
+        header.ascending.push_back((field.options & ixDescending) ? 0 : 1);
         const bool text = type == TFieldType::ftString || type == TFieldType::ftWideString;
-        header.caseInsensitive.push_back(i < caseList.size() && SameName(caseList[i], "yes") && text ? 1 : 0);
+        header.caseInsensitive.push_back((field.options & ixCaseInsensitive) && text ? 1 : 0);
     }
     indexes_->Add(std::move(header));
     if (!store_->ReadOnly() && !deferIndexSave_) indexes_->Save(IndexFilePath(), store_->Header().changeStamp);
@@ -89,10 +87,10 @@ void TStoreTable::SelectIndex(int number) {
 }
 
 void TStoreTable::OpenIndex(int number) {
-    if (!TableOpen()) throw Exception("Error in TStoreTable.OpenIndex - table is not opened.");
+    if (!TableOpen()) throw ETableNotOpen("Error in TStoreTable.OpenIndex - table is not opened.");
     if (indexes_->Count() == 0) throw Exception("Error in TStoreTable.OpenIndex - empty index header list.");
     if (number < 0 || number >= indexes_->Count())
-        throw Exception("Error in TStoreTable.OpenIndex - index number \"" + std::to_string(number) + "\" not found!");
+        throw ENotFound("Error in TStoreTable.OpenIndex - index number \"" + std::to_string(number) + "\" not found!");
     indexNo_ = number;
     // A linked detail pairs the master fields with the new index's fields.
     if (LinkConfigured()) {
@@ -104,10 +102,10 @@ void TStoreTable::OpenIndex(int number) {
 }
 
 void TStoreTable::OpenIndex(const std::string& name) {
-    if (!TableOpen()) throw Exception("Error in TStoreTable.OpenIndex - table is not opened.");
+    if (!TableOpen()) throw ETableNotOpen("Error in TStoreTable.OpenIndex - table is not opened.");
     if (indexes_->Count() == 0) throw Exception("Error in TStoreTable.OpenIndex - empty index header list.");
     const int number = indexes_->Find(name);
-    if (number < 0) throw Exception("Error in TStoreTable.OpenIndex - index \"" + name + "\" not found!");
+    if (number < 0) throw ENotFound("Error in TStoreTable.OpenIndex - index \"" + name + "\" not found!");
     OpenIndex(number);
 }
 
@@ -208,7 +206,7 @@ TField& TStoreTable::GetIndexField(int i) {
     const int fieldNo = no < 0 ? store_->FieldCount() + 1 : no + 1;
     for (int f = 0; f < FieldCount(); ++f)
         if (Fields(f).FieldNo() == fieldNo && !Fields(f).Calculated()) return Fields(f);
-    throw Exception("Error in TStoreTable.GetIndexField - no such field, FieldNo = " + std::to_string(fieldNo) + ".");
+    throw ENotFound("Error in TStoreTable.GetIndexField - no such field, FieldNo = " + std::to_string(fieldNo) + ".");
 }
 
 }  // namespace store

@@ -91,7 +91,7 @@ int TStoreTable::InternalGetFieldNo(const std::string& name) const {
         if (i >= 0) return i;
         if (SameName(store_->Header().keyFieldName, name)) return -1;
     }
-    throw Exception("Error in TStoreTable.InternalGetFieldNo - field \"" + name + "\" not found!");
+    throw ENotFound("Error in TStoreTable.InternalGetFieldNo - field \"" + name + "\" not found!");
 }
 
 // Everything a definition can be refused for is checked before an existing
@@ -166,7 +166,7 @@ void TStoreTable::CreateTable() {
                             std::to_string(i) + ".");
         for (const auto& n : names)
             if (!SameName(n, key) && FieldDefs.IndexOf(n) < 0)
-                throw Exception("Error in TStoreTable.InternalGetFieldNo - field \"" + n + "\" not found!");
+                throw ENotFound("Error in TStoreTable.InternalGetFieldNo - field \"" + n + "\" not found!");
     }
     std::vector<FieldHeaderType> headers;
     for (int i = 0; i < FieldDefs.Count(); ++i) {
@@ -252,10 +252,10 @@ void TStoreTable::CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, con
 
 void TStoreTable::AddAutomaticIndexes() {
     const std::string key = store_->Header().keyFieldName;
-    CreateIndex("@" + key, {key}, false, false, {"no"}, {"up"});
+    CreateIndex("@" + key, {{key}}, 0);
     for (const auto& h : store_->Fields())
         if (h.type != TFieldType::ftBytes && !IsBlobType(h.type))
-            CreateIndex("@" + h.name, {h.name}, false, false, {"no"}, {"up"});
+            CreateIndex("@" + h.name, {{h.name}}, 0);
 }
 
 void TStoreTable::AbandonOpen() {
@@ -291,7 +291,7 @@ void TStoreTable::OpenTable() {
         if (header.version < kEngineVersion - 0.001) {
             char version[32];
             std::snprintf(version, sizeof version, "%.2f", header.version);
-            throw Exception("Error in TStoreTable.OpenTable - the table " + stem + " has the older file version " +
+            throw EFileVersion("Error in TStoreTable.OpenTable - the table " + stem + " has the older file version " +
                             version + "; converting it is not available in this version.");
         }
         if (store_->Layout().blobFieldCount > 0) {
@@ -299,7 +299,7 @@ void TStoreTable::OpenTable() {
             if (blobs->fieldsPerRow != store_->Layout().blobFieldCount ||
                 blobs->rows.size() < static_cast<size_t>(store_->RecordCount()) ||
                 blobs->rows.size() > static_cast<size_t>(store_->RecordCount()) + 1)
-                throw Exception("Error in TStoreTable.OpenTable - damaged BLOB index file " + stem + ".bif.");
+                throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + stem + ".bif.");
             // A row reserved for an insert that was never posted.
             blobs->rows.resize(static_cast<size_t>(store_->RecordCount()));
             if (!FileExists(stem + ".bdf")) throw EFOpenError("Datei " + stem + ".bdf kann nicht geöffnet werden");

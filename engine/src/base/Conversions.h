@@ -28,7 +28,9 @@ double TextToDateTime(const std::string& text, const TFormatSettings& settings);
 std::string TimeToText(double dateTime, const TFormatSettings& settings);
 double TextToTime(const std::string& text, const TFormatSettings& settings);  // raises EConvertError
 
-// The 34-byte BCD form.
+// The 34-byte BCD form, and its value as a double (for ordering and
+// display only).
 void DoubleToBcd(double value, uint8_t* bcd);
+double BcdToDouble(const uint8_t* bcd);
 
 }  // namespace store

@@ -56,7 +56,4 @@ private:
     const RecordLayout& layout_;
 };
 
-// Decodes a 34-byte BCD value to a double (for ordering only).
-double BcdToDouble(const uint8_t* bcd);
-
 }  // namespace store

@@ -5,14 +5,49 @@
 #include <string>
 #include <vector>
 
-#include "store/StoreTable.h"
+#include "store/FieldTypes.h"
 
 namespace store {
 
 inline constexpr double kEngineVersion = 2.0;
 inline constexpr int kTableHeaderSize = 56;
 inline constexpr int kFieldHeaderSize = 32;
-inline constexpr int kNameCapacity = 20;
+inline constexpr int kNameCapacity = 20;  // a ShortString[20]: length byte and 20 characters
+
+// Where the table header's fields lie in its 56 bytes at offset 0 of the
+// data file (docs/FILE_FORMAT.md); everything between them is zero.
+struct TableHeaderAt {
+    static constexpr int kLastAutoInc = 0x00;   // int32
+    static constexpr int kKeyFieldName = 0x04;  // ShortString[20]
+    static constexpr int kFieldCount = 0x1C;    // int32
+    static constexpr int kRecordCount = 0x20;   // int32
+    static constexpr int kVersion = 0x28;       // double
+    static constexpr int kCompression = 0x31;   // byte, TCompressionLevel
+    static constexpr int kEncrypted = 0x32;     // byte, 0 or 1
+    static constexpr int kChangeStamp = 0x34;   // int32
+};
+
+// Where a field header's fields lie in its 32 bytes.
+struct FieldHeaderAt {
+    static constexpr int kName = 0x00;      // ShortString[20]
+    static constexpr int kType = 0x15;      // byte, TFieldType
+    static constexpr int kSize = 0x18;      // int32, stored width
+    static constexpr int kRequired = 0x1C;  // byte, 0 or 1
+};
+
+// The trailer of a record image, from idOffset on: the ID, the null flags,
+// the CRC text (ShortString[12]), padding up to at least 32 bytes.
+inline constexpr int kIdSize = 4;
+inline constexpr int kCrcTextSize = 13;
+inline constexpr int kMinTrailer = 32;
+// Versions at which the files changed. Below 1.24 a record keeps 8 bytes of
+// null flags whatever its fields; below 1.249 index headers are the old
+// fixed 112 bytes and ".bif" is the bare image; a 1.25 ".bif" holds a zlib
+// stream in place of LZO.
+inline constexpr double kVersionWideNullFlags = 1.24;
+inline constexpr int kOldNullBytes = 8;
+inline constexpr double kVersionPackedHeaders = 1.249;
+inline constexpr double kVersionZlibBlobIndex = 1.25;
 
 struct TableHeaderType {
     int32_t lastAutoInc = 0;
@@ -55,16 +90,16 @@ struct RecordLayout {
     static RecordLayout Compute(const std::vector<FieldHeaderType>& headers, double fileVersion);
 
     bool IsNull(const uint8_t* image, int fieldIndex) const {
-        return (image[idOffset + 4 + fieldIndex / 8] >> (fieldIndex % 8)) & 1;
+        return (image[idOffset + kIdSize + fieldIndex / 8] >> (fieldIndex % 8)) & 1;
     }
     void SetNull(uint8_t* image, int fieldIndex, bool isNull) const {
-        uint8_t& b = image[idOffset + 4 + fieldIndex / 8];
+        uint8_t& b = image[idOffset + kIdSize + fieldIndex / 8];
         const uint8_t bit = static_cast<uint8_t>(1u << (fieldIndex % 8));
         b = isNull ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
     }
     // Every field's flag at once; the bits past the last field stay.
     void SetAllNull(uint8_t* image, int fieldCount, bool isNull) const {
-        uint8_t* flags = image + idOffset + 4;
+        uint8_t* flags = image + idOffset + kIdSize;
         const int whole = fieldCount / 8;
         for (int i = 0; i < whole; ++i) flags[i] = isNull ? 0xFF : 0x00;
         if (const int rest = fieldCount % 8) {
