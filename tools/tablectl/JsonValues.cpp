@@ -56,8 +56,9 @@ bool IsDateType(TFieldType type) {
     return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime;
 }
 
-// The engine narrows integers silently; a value that does not fit is refused
-// here instead of being stored wrapped around.
+// The dataset framework refuses a value that does not fit with its own German
+// message; tablectl refuses it first in the words of its other input errors
+// (field, value, type), so a shell user reads one language.
 void CheckRange(const store::TField& field, int64_t value) {
     int64_t low = std::numeric_limits<int64_t>::min(), high = std::numeric_limits<int64_t>::max();
     switch (field.DataType()) {
