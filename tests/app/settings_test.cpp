@@ -465,8 +465,8 @@ private slots:
         QStringList missing = (wanted - read).values(), unexpected = (read - wanted).values();
         missing.sort();
         unexpected.sort();
-        QCOMPARE(missing, QStringList());
-        QCOMPARE(unexpected, QStringList());
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not read: ") + missing.join(QStringLiteral(", "))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("read, not expected: ") + unexpected.join(QStringLiteral(", "))));
     }
 
     void theShippedFilesHoldEveryKeyInWindows1252() {
