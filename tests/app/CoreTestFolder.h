@@ -1,5 +1,6 @@
 #pragma once
-// A fresh temporary folder per test of the plain parts, removed at its end.
+// A fresh temporary folder for each test of the code behind the windows,
+// removed at its end.
 #include <unistd.h>
 
 #include <filesystem>
