@@ -62,7 +62,6 @@ using namespace app_test;
     do { \
         if (!(cond)) failures_ << QStringLiteral("%1:%2: %3").arg(QString::fromLatin1(__FILE__)).arg(__LINE__).arg(QStringLiteral(#cond)); \
     } while (0)
-#define CHECK2(cond, message) CHECK(cond)
 #define CHECK_EQ(a, b) CHECK((a) == (b))
 
 class AppWindowFixture : public QObject {
@@ -190,12 +189,15 @@ protected:
         SetErrorBoxHook([this](const QString& m) { errors_ << m; });
         Hook();
     }
+    // Everything is put back first: a failure reported here must not leave
+    // the hooks or the failures behind for the next test.
     void TearDown() {
-        QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(QLatin1Char('\n'))));
+        const QStringList failures = failures_;
         failures_.clear();
         SetModalHook(nullptr);
         program_.reset();
         SetErrorBoxHook(nullptr);
         QDir::setCurrent(previous_);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 };

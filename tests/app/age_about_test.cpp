@@ -87,9 +87,12 @@ private slots:
         };
         M().SpeedButton9->click();
         QVERIFY(shown);
-        QCOMPARE(opened_, QStringList({QString::fromLatin1(Tabout_pellar_form::kWebAddress),
-                                       QStringLiteral("mailto:") + QString::fromLatin1(Tabout_pellar_form::kMailAddress) +
-                                           QStringLiteral("?subject=Pellar Professional - Version: 3.0")}));
+        // The addresses the box shows are the ones it opens.
+        QCOMPARE(about.Form().Label5->text(), QStringLiteral("https://www.pellar-professional.example"));
+        QCOMPARE(about.Form().Label3->text(), QStringLiteral("info@pellar-professional.example"));
+        QCOMPARE(opened_, QStringList({QStringLiteral("https://www.pellar-professional.example"),
+                                       QStringLiteral("mailto:info@pellar-professional.example"
+                                                      "?subject=Pellar Professional - Version: 3.0")}));
         QCOMPARE(Main().VersionText(), QStringLiteral("Version: 3.0"));
     }
 };

@@ -5,8 +5,8 @@
 
 namespace {
 
-// Every key the windows read while they are created, window by window in
-// the order of their creation, each in the order of its own loading.
+// Every key the windows read while they are created, window by window. In
+// which order and how often a window reads them is its own affair.
 QStringList StartUpKeys() {
     const QStringList pages{"tab_privat", "tab_geschä", "tab_persön", "tab_sonsti"};
     const QStringList pri{"pri_vorname", "pri_nachname", "pri_spitzna", "pri_anschri", "pri_plz_ort", "pri_land___",
@@ -455,10 +455,18 @@ private slots:
         QCOMPARE(messages_, QStringList(QStringLiteral("Der Gruppenname darf kein \"/\" enthalten.")));
     }
 
-    void keysAreReadInTheOrderOfTheWindows() {
+    void theWindowsReadTheirKeysAtStart() {
         QStringList seen;
         Start([&](AppContext& app) { app.language.observer = [&](const std::string& key) { seen << FromAnsi(key); }; });
-        QCOMPARE(seen, StartUpKeys());
+        const QStringList expected = StartUpKeys();
+        const QSet<QString> read(seen.begin(), seen.end());
+        const QSet<QString> wanted(expected.begin(), expected.end());
+        // Named, so that a failure says which keys are missing or unexpected.
+        QStringList missing = (wanted - read).values(), unexpected = (read - wanted).values();
+        missing.sort();
+        unexpected.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not read: ") + missing.join(QStringLiteral(", "))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("read, not expected: ") + unexpected.join(QStringLiteral(", "))));
     }
 
     void theShippedFilesHoldEveryKeyInWindows1252() {

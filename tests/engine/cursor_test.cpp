@@ -188,9 +188,14 @@ TEST_F(People, EventsAndDataLinksSeeTheChanges) {
     link.OnEditingChange = [&] { ++editing; };
     link.OnUpdateData = [&] { ++updates; link.Field()->SetAsString("from the control"); };
     link.SetDataSource(&source);
+    // Attaching to the open table: the link turns active and shows the record.
+    EXPECT_EQ(changes, 1);
     AddPerson(*table, "a", "x");
     EXPECT_EQ(Name(), "from the control");  // the control wrote its text on post
-    EXPECT_GE(changes, 2);
+    // Four more: the new empty record, "a" written to Name, the control's own
+    // text written on post, and the posted record shown. Ort and Zahl are
+    // other fields and do not reach a link on Name.
+    EXPECT_EQ(changes, 5);
     EXPECT_EQ(editing, 2);  // into insert and back
     EXPECT_EQ(updates, 1);
     table->Delete();
@@ -210,13 +215,121 @@ TEST_F(People, ExclusiveCannotChangeWhileOpen) {
 TEST_F(People, ReadOnlyTableRefusesChangesAndWritesNothing) {
     Fill({"a"});
     table->Close();
-    const auto before = ReadFile(dir.Stem("p") + ".dat");
+    const auto dat = ReadFile(dir.Stem("p") + ".dat");
+    const auto idx = ReadFile(dir.Stem("p") + ".idx");
     table->SetReadOnly(true);
     table->Open();
-    EXPECT_THROW(table->Insert(), EDatabaseError);
-    EXPECT_THROW(table->Delete(), Exception);
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        std::string message;
+    } cases[] = {
+        {"Insert", [&] { table->Insert(); }, "Für eine schreibgeschützte Datenmenge nicht möglich"},
+        {"Append", [&] { table->Append(); }, "Für eine schreibgeschützte Datenmenge nicht möglich"},
+        {"Edit", [&] { table->Edit(); }, "Für eine schreibgeschützte Datenmenge nicht möglich"},
+        // Edit was refused, so there is nothing to post or to write into.
+        {"Post", [&] { table->Post(); }, "Datenmenge befindet sich nicht im Edit- oder Insert-Modus"},
+        {"field", [&] { table->FieldByName("Name").SetAsString("b"); },
+         "Datenmenge befindet sich nicht im Edit- oder Insert-Modus"},
+        {"Delete", [&] { table->Delete(); }, "Error in TStoreTable.InternalDelete - table is read only."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Message(c.call), c.message) << c.what;
+        EXPECT_EQ(table->State(), TDataSetState::dsBrowse) << c.what;
+    }
+    EXPECT_EQ(Column(*table, "Name"), (std::vector<std::string>{"a"}));
     table->Close();
-    EXPECT_EQ(ReadFile(dir.Stem("p") + ".dat"), before);
+    EXPECT_EQ(ReadFile(dir.Stem("p") + ".dat"), dat);
+    EXPECT_EQ(ReadFile(dir.Stem("p") + ".idx"), idx);
+}
+
+// Calls the dataset refuses in the state it is in. None of them may change
+// the table.
+TEST(Cursor, RefusedChangesNameTheirReason) {
+    TempDir dir;
+    auto table = MakeTable(dir, "r");
+    table->FieldDefs.Add("Name", TFieldType::ftString, 10, true);
+    table->FieldDefs.Add("Ort", TFieldType::ftString, 10);
+    table->CreateTable();
+    table->Open();
+    table->Insert();
+    table->FieldByName("Name").SetAsString("keep");
+    table->Post();
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        std::string message;
+    } cases[] = {
+        {"Insert on a closed table", [&] { table->Close(); table->Insert(); },
+         "Operation bei geschlossener Datenmenge nicht ausführbar"},
+        {"Append on a closed table", [&] { table->Close(); table->Append(); },
+         "Operation bei geschlossener Datenmenge nicht ausführbar"},
+        {"Edit on a closed table", [&] { table->Close(); table->Edit(); },
+         "Operation bei geschlossener Datenmenge nicht ausführbar"},
+        {"Post on a closed table", [&] { table->Close(); table->Post(); },
+         "Datenmenge befindet sich nicht im Edit- oder Insert-Modus"},
+        {"Post while browsing", [&] { table->Post(); },
+         "Datenmenge befindet sich nicht im Edit- oder Insert-Modus"},
+        {"a field written while browsing", [&] { table->FieldByName("Name").SetAsString("x"); },
+         "Datenmenge befindet sich nicht im Edit- oder Insert-Modus"},
+        {"Post of an insert without the required field",
+         [&] {
+             table->Insert();
+             table->FieldByName("Ort").SetAsString("Graz");
+             table->Post();
+         },
+         "Feld 'Name' muss einen Wert haben"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Message(c.call), c.message) << c.what;
+        if (!table->Active()) table->Open();
+        table->Cancel();  // a refused post leaves its insert open to be completed
+        EXPECT_EQ(table->RecordCount(), 1) << c.what;
+        table->First();
+        EXPECT_EQ(table->FieldByName("Name").AsString(), "keep") << c.what;
+    }
+}
+
+TEST_F(People, EditThenCancelRestoresTheOldValues) {
+    Fill({"a", "b", "c"});
+    table->SetIndexName("@Name");
+    table->SetRecNo(2);
+    table->Edit();
+    table->FieldByName("Name").SetAsString("z");
+    table->FieldByName("Ort").Clear();
+    table->FieldByName("Zahl").SetAsInteger(99);
+    EXPECT_EQ(Name(), "z");
+    table->Cancel();
+    EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Name(), "b");
+    EXPECT_EQ(table->FieldByName("Ort").AsString(), "x");
+    EXPECT_EQ(table->FieldByName("Zahl").AsInteger(), 0);
+    EXPECT_EQ(table->RecNo(), 2);
+    EXPECT_EQ(Column(*table, "Name"), (std::vector<std::string>{"a", "b", "c"}));
+    // Nothing of the edit reached the file either.
+    table->Close();
+    table->Open();
+    table->SetIndexName("@Name");
+    EXPECT_EQ(Column(*table, "Name"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Column(*table, "Ort"), (std::vector<std::string>{"x", "x", "x"}));
+}
+
+// The bookmark names a record by its ID, which is gone: there is no record
+// to return to, so the cursor shows the first record of the view (the one a
+// fresh read from before the start reaches), and the deleted record does not
+// come back.
+TEST_F(People, GotoBookmarkOfADeletedRecordShowsTheFirstRecord) {
+    Fill({"a", "b", "c"});
+    table->SetRecNo(2);
+    const TBookmark mark = table->GetBookmark();
+    table->Delete();
+    table->Last();
+    ASSERT_EQ(Name(), "c");
+    EXPECT_EQ(Message([&] { table->GotoBookmark(mark); }), "(no exception)");
+    EXPECT_EQ(Name(), "a");
+    EXPECT_EQ(table->RecNo(), 1);
+    EXPECT_FALSE(table->Eof());
+    EXPECT_EQ(Column(*table, "Name"), (std::vector<std::string>{"a", "c"}));
 }
 
 TEST_F(People, CalculatedFieldsAreComputedForEveryRecord) {

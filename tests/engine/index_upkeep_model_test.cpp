@@ -1,10 +1,13 @@
 // The index orders the engine keeps, compared after every change of a long
 // random run (adds, updates, deletes, many equal keys and NULLs) with a
 // plain model of the upkeep: arrays shifted by position, the halving search
-// over them. A faster order structure must not drift from it.
+// over them. A faster order structure must not drift from it. The model
+// shares the engine's comparator, so every order is also checked against a
+// comparison written here from the values the test stored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "HalvingSearch.h"
@@ -83,6 +86,67 @@ TEST(IndexOrderBlocks, BehaveLikePlainArraysSharingMemory) {
 
 namespace {
 
+// The values the test gave a record; an empty text is stored as NULL.
+struct Row {
+    std::string name, ort;
+    int32_t zahl = 0;
+    int32_t id = 0;
+};
+
+// Windows-1252 upper case as the engine's case-insensitive order takes it:
+// a-z, the accented small letters from 0xE0 (not 0xF7, the division sign)
+// and the four small letters whose capitals lie below 0xC0.
+uint8_t Upper(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<uint8_t>(c - 32);
+    switch (c) {
+        case 0x9A: return 0x8A;
+        case 0x9C: return 0x8C;
+        case 0x9E: return 0x8E;
+        case 0xFF: return 0x9F;
+        default: return c;
+    }
+}
+
+// NULL (the empty text) before every text, then byte by byte as unsigned
+// values, a shorter text before its continuations.
+int CompareText(const std::string& a, const std::string& b, bool ignoreCase) {
+    if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : (a.empty() ? -1 : 1);
+    for (size_t i = 0;; ++i) {
+        uint8_t ca = i < a.size() ? static_cast<uint8_t>(a[i]) : 0;
+        uint8_t cb = i < b.size() ? static_cast<uint8_t>(b[i]) : 0;
+        if (ignoreCase) {
+            ca = Upper(ca);
+            cb = Upper(cb);
+        }
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (ca == 0) return 0;
+    }
+}
+
+int CompareNumber(int32_t a, int32_t b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// One field of an index as the test defines it.
+struct KeyPart {
+    enum Field { kName, kOrt, kZahl, kId } field;
+    bool descending = false;
+    bool ignoreCase = false;
+};
+
+int CompareRows(const Row& a, const Row& b, const std::vector<KeyPart>& parts) {
+    for (const KeyPart& k : parts) {
+        int r = 0;
+        switch (k.field) {
+            case KeyPart::kName: r = CompareText(a.name, b.name, k.ignoreCase); break;
+            case KeyPart::kOrt: r = CompareText(a.ort, b.ort, k.ignoreCase); break;
+            case KeyPart::kZahl: r = CompareNumber(a.zahl, b.zahl); break;
+            case KeyPart::kId: r = CompareNumber(a.id, b.id); break;
+        }
+        if (r != 0) return k.descending ? -r : r;  // NULLs go last in a descending field
+    }
+    return 0;
+}
+
 struct ModelIndex {
     IndexHeaderType header;
     std::vector<int32_t> order;
@@ -114,7 +178,8 @@ public:
         for (int32_t r = 0; r < table.TableRecordCount(); ++r) images_.push_back(Image(r));
     }
 
-    void Added() {
+    void Added(const Row& row) {
+        rows_.push_back(row);
         const int32_t p = static_cast<int32_t>(images_.size());
         const std::vector<uint8_t> image = Image(p);
         for (auto& m : indexes_) {
@@ -124,7 +189,8 @@ public:
         }
         images_.push_back(image);
     }
-    void Updated(int32_t p) {
+    void Updated(int32_t p, const Row& row) {
+        rows_[static_cast<size_t>(p)] = row;
         const std::vector<uint8_t> image = Image(p);
         for (auto& m : indexes_) {
             const int32_t w = static_cast<int32_t>(std::find(m.order.begin(), m.order.end(), p) - m.order.begin());
@@ -143,11 +209,26 @@ public:
         }
         images_[static_cast<size_t>(p)] = images_.back();
         images_.pop_back();
+        rows_[static_cast<size_t>(p)] = rows_.back();  // the last record takes the freed slot
+        rows_.pop_back();
     }
-    void Check(int step) {
-        for (int i = 0; i < static_cast<int>(indexes_.size()); ++i)
-            ASSERT_EQ(table_.GetIndexOrder(i), indexes_[static_cast<size_t>(i)].order)
-                << "index " << indexes_[static_cast<size_t>(i)].header.name << " after step " << step;
+    void Check(int step, const std::map<std::string, std::vector<KeyPart>>& definitions) {
+        for (int i = 0; i < static_cast<int>(indexes_.size()); ++i) {
+            const std::string& name = indexes_[static_cast<size_t>(i)].header.name;
+            const std::vector<int32_t> order = table_.GetIndexOrder(i);
+            ASSERT_EQ(order, indexes_[static_cast<size_t>(i)].order) << "index " << name << " after step " << step;
+            const auto definition = definitions.find(name);
+            ASSERT_NE(definition, definitions.end()) << "no comparison written for index " << name;
+            ASSERT_EQ(order.size(), rows_.size());
+            for (size_t k = 1; k < order.size(); ++k) {
+                const Row& a = rows_[static_cast<size_t>(order[k - 1])];
+                const Row& b = rows_[static_cast<size_t>(order[k])];
+                ASSERT_LE(CompareRows(a, b, definition->second), 0)
+                    << "index " << name << " after step " << step << ": \"" << a.name << "\"/\"" << a.ort << "\"/"
+                    << a.zahl << "/" << a.id << " before \"" << b.name << "\"/\"" << b.ort << "\"/" << b.zahl << "/"
+                    << b.id;
+            }
+        }
     }
 
 private:
@@ -168,6 +249,7 @@ private:
     std::unique_ptr<RecordComparator> comparator_;
     std::vector<ModelIndex> indexes_;
     std::vector<std::vector<uint8_t>> images_;
+    std::vector<Row> rows_;  // by physRecNo, as the test stored them
 };
 
 }  // namespace
@@ -184,14 +266,34 @@ TEST(IndexUpkeep, MatchesThePlainModelOverALongRandomRun) {
     table->AddIndex("OrtDown", "Ort", "", "Ort", 0);
     table->AddIndex("OrtId", "Ort;ID", "", "", 0);
     table->SetIndexName("Both");
+    using K = KeyPart;
+    const std::map<std::string, std::vector<KeyPart>> definitions = {
+        {"@id", {{K::kId}}},
+        {"@Name", {{K::kName}}},
+        {"@Ort", {{K::kOrt}}},
+        {"@Zahl", {{K::kZahl}}},
+        {"Both", {{K::kName, false, true}, {K::kZahl, true, false}}},
+        {"OrtDown", {{K::kOrt, true, false}}},
+        {"OrtId", {{K::kOrt}, {K::kId}}},
+    };
     UpkeepModel model(*table);
     std::mt19937 rng(5);
-    const char* names[] = {"", "a", "B", "b", "Meier", "meier", "Z"};
-    const char* orte[] = {"", "Bonn", "Wien"};
+    // Umlauts and a letter whose capital lies below 0xC0 keep the case
+    // rule honest beyond ASCII.
+    const char* names[] = {"", "a", "B", "b", "Meier", "meier", "Z", "\xE4x", "\xC4X", "\x9A" "a", "\x8A" "A", "\xF7"};
+    const char* orte[] = {"", "Bonn", "Wien", "bonn"};
+    Row row;
     auto fill = [&] {
-        table->FieldByName("Name").SetAsString(names[rng() % 7]);
-        table->FieldByName("Ort").SetAsString(orte[rng() % 3]);
-        table->FieldByName("Zahl").SetAsInteger(static_cast<int>(rng() % 4));
+        row.name = names[rng() % 12];
+        row.ort = orte[rng() % 4];
+        row.zahl = static_cast<int32_t>(rng() % 4);
+        table->FieldByName("Name").SetAsString(row.name);
+        table->FieldByName("Ort").SetAsString(row.ort);
+        table->FieldByName("Zahl").SetAsInteger(row.zahl);
+    };
+    auto posted = [&] {
+        row.id = static_cast<int32_t>(table->FieldByName("ID").AsInteger());
+        return row;
     };
     for (int step = 0; step < 3500; ++step) {
         clock->now += 2000;  // every change on its own: all indexes are kept
@@ -201,21 +303,21 @@ TEST(IndexUpkeep, MatchesThePlainModelOverALongRandomRun) {
             table->Insert();
             fill();
             table->Post();
-            model.Added();
+            model.Added(posted());
         } else if (op < 8) {
             table->SetRecNo(1 + static_cast<int>(rng() % static_cast<unsigned>(count)));
             const int32_t p = table->PhysRecNo();
             table->Edit();
             fill();
             table->Post();
-            model.Updated(p);
+            model.Updated(p, posted());
         } else {
             table->SetRecNo(1 + static_cast<int>(rng() % static_cast<unsigned>(count)));
             const int32_t p = table->PhysRecNo();
             table->Delete();
             model.Deleted(p);
         }
-        if (step % 50 == 0 || step > 3480) model.Check(step);
+        if (step % 50 == 0 || step > 3480) model.Check(step, definitions);
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(table->TableRecordCount(), 1000);  // past the size threshold too

@@ -239,6 +239,7 @@ TEST(Lifecycle, DamagedFilesRaiseAndAreNotChanged) {
         EXPECT_THROW(table->Open(), Exception) << c.what;
         EXPECT_FALSE(table->Active()) << c.what;
         EXPECT_EQ(ReadFile(dir.Stem("d") + ".dat"), c.dat) << c.what;
+        EXPECT_EQ(ReadFile(dir.Stem("d") + ".idx"), c.idx) << c.what;
     }
     // A damaged order with a matching stamp is sorted anew instead.
     WriteFile(dir.Stem("d") + ".dat", dat);

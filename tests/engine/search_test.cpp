@@ -83,8 +83,22 @@ TEST_F(Searchable, LookupAnswersValuesAndLeavesTheCursor) {
 
 TEST_F(Searchable, RecordsOutsideTheViewAreNotFound) {
     table->SetIndexName("@Ort");
-    EXPECT_TRUE(table->Locate("Ort", TVariant::String("Graz"), 0));
-    EXPECT_EQ(table->RecNo(), 3);  // Berlin, Bonn, Graz
+    ASSERT_TRUE(table->Locate("Ort", TVariant::String("Graz"), 0));
+    EXPECT_EQ(table->RecNo(), 3);  // Berlin, Bonn, Graz, Wien, Wien
+    // The filter hides Graz: the record is still in the table and in the
+    // index, but a search must not land on it.
+    table->SetFilter("Zahl <> 5");
+    table->SetFiltered(true);
+    table->SetRecNo(2);
+    ASSERT_EQ(Zahl(), 4);  // Bonn
+    EXPECT_FALSE(table->Locate("Ort", TVariant::String("Graz"), 0));
+    EXPECT_FALSE(table->Locate("Ort", TVariant::String("gr"), loCaseInsensitive | loPartialKey));
+    EXPECT_FALSE(table->Locate("Ort;Zahl", TVariant::Array({TVariant::String("Graz"), TVariant::Integer(5)}), 0));
+    EXPECT_EQ(table->RecNo(), 2);  // a failed Locate leaves the cursor
+    EXPECT_EQ(Zahl(), 4);
+    // Records of the view are still found.
+    EXPECT_TRUE(table->Locate("Ort", TVariant::String("Wien"), 0));
+    EXPECT_EQ(table->Lookup("Ort", TVariant::String("Graz"), "Zahl"), TVariant::Boolean(false));
 }
 
 TEST_F(Searchable, RefusedSearches) {
@@ -149,19 +163,25 @@ TEST(CaseInsensitiveSearch, FindsEverySpellingInIndexOrder) {
         const char* text;
         bool partial;
         int count;
-    } cases[] = {{"meier", false, 4}, {"mei", true, 5}, {"M\xE4I", true, 2}, {"mayer", false, 1}, {"nix", true, 0}};
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"meier", false, 4, {"MEIER", "Meier", "mEIer", "meier"}},
+        {"mei", true, 5, {"MEIER", "Meier", "Meiers", "mEIer", "meier"}},
+        {"M\xE4I", true, 2, {"M\xC4IER", "m\xE4ier"}},
+        {"mayer", false, 1, {"Mayer"}},
+        {"nix", true, 0, {}},
+    };
     for (const auto& c : cases) {
         const TSearchOperation cond = table->MakeCondition("Name", soEqual, c.partial, c.text);
         int count = 0;
         aInteger hits;
         table->GetMatchedRecordsArray(cond, sfCaseInsensitive, count, hits, TMatchScope::AllMatches);
         EXPECT_EQ(count, c.count) << c.text;
-        // Listed in the order of the index, each one a match.
-        const auto order = table->GetIndexOrder(table->InternalGetIndexNo("@Name"));
-        std::vector<int32_t> expected;
-        for (int32_t p : order)
-            if (table->IsRecordMatches(cond, sfCaseInsensitive, table->RecordImage(p))) expected.push_back(p);
-        EXPECT_EQ(hits, expected) << c.text;
+        // Listed in the order of "@Name", which compares the bytes as they
+        // are: upper-case letters before lower-case ones, umlauts after both.
+        std::vector<std::string> found;
+        for (int32_t p : hits) found.push_back(names[p]);  // records are numbered as added
+        EXPECT_EQ(found, c.expected) << c.text;
     }
 }
 
