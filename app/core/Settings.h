@@ -40,6 +40,7 @@ public:
     bool PasswordOn() const;
     void SetPasswordOn(bool on) const;
 
+    // One key by name: what the accessors above are made of.
     std::string Read(const std::string& key) const { return file_.Read("Dovrin", key, "0"); }
     void Write(const std::string& key, const std::string& value) const { file_.Write("Dovrin", key, value); }
     const std::string& Path() const { return file_.Path(); }
