@@ -1,64 +1,55 @@
 #include "Program.h"
 
-#include "about_pellar.h"
-#include "add_edit.h"
-#include "change_password.h"
 #include "core/PasswordFile.h"
-#include "del_database.h"
-#include "del_user.h"
-#include "error_message.h"
-#include "insert_password.h"
-#include "main.h"
-#include "new_database.h"
-#include "out_message.h"
-#include "password.h"
-#include "rename_table.h"
-#include "search.h"
-#include "settings.h"
-#include "splash_screen.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ModalHook.h"
+#include "windows/about_pellar.h"
+#include "windows/add_edit.h"
+#include "windows/change_password.h"
+#include "windows/del_database.h"
+#include "windows/del_user.h"
+#include "windows/error_message.h"
+#include "windows/insert_password.h"
+#include "windows/main.h"
+#include "windows/new_database.h"
+#include "windows/out_message.h"
+#include "windows/password.h"
+#include "windows/rename_table.h"
+#include "windows/search.h"
+#include "windows/settings.h"
+#include "windows/splash_screen.h"
 
 Program::Program(const std::string& programFolder) : app_(programFolder) {}
 
 Program::~Program() {
     // The open group is written back however the program ends.
-    if (main_) Guarded(nullptr, [this] { main_->Table1.Close(); });
+    if (app_.windows.main) Guarded(nullptr, [this] { app_.book.Close(); });
 }
-
-namespace {
-// Creates a window into its owning slot and hands out the pointer the other
-// windows reach it by.
-template <typename Window, typename... Args>
-Window* Make(std::unique_ptr<Window>& slot, Args&&... args) {
-    slot = std::make_unique<Window>(std::forward<Args>(args)...);
-    return slot.get();
-}
-}  // namespace
 
 void Program::CreateWindows() {
     // Each window's own set-up runs while it is created, in the order of
     // start-up: the main window first (an error stops its remaining steps
     // and is shown; start-up goes on), then the dialogs, which read their
     // language texts and the view style; the settings window's loading
-    // applies the stored settings once more.
-    app_.windows.main = Make(main_, app_);
-    Guarded(nullptr, [this] { main_->FormCreate(); });
-    QWidget* owner = main_.get();
-    app_.windows.addEdit = Make(addEdit_, app_, owner);
-    app_.windows.delUser = Make(delUser_, app_, owner);
-    app_.windows.errorMessage = Make(errorMessage_, owner);
-    app_.windows.about = Make(about_, app_, owner);
-    app_.windows.delDatabase = Make(delDatabase_, app_, owner);
-    app_.windows.search = Make(search_, app_, owner);
-    app_.windows.newDatabase = Make(newDatabase_, app_, owner);
-    app_.windows.password = Make(password_, app_, owner);
-    app_.windows.changePassword = Make(changePassword_, app_, owner);
-    app_.windows.insertPassword = Make(insertPassword_, app_, owner);
-    app_.windows.outMessage = Make(outMessage_, owner);
-    app_.windows.settings = Make(settings_, app_, owner);
-    app_.windows.renameTable = Make(renameTable_, app_, owner);
-    // The print window follows here.
+    // applies the stored settings once more. A window is reachable through
+    // AppContext::windows only once its creation has ended.
+    AppWindows& w = app_.windows;
+    w.main = std::make_unique<Tmain_form>(app_);
+    Guarded(nullptr, [&w] { w.main->FormCreate(); });
+    QWidget* owner = w.main.get();
+    w.addEdit = std::make_unique<Tadd_edit_form>(app_, owner);
+    w.delUser = std::make_unique<Tdel_user_form>(app_, owner);
+    w.errorMessage = std::make_unique<Terror_message_form>(owner);
+    w.about = std::make_unique<Tabout_pellar_form>(app_, owner);
+    w.delDatabase = std::make_unique<Tdel_database_form>(app_, owner);
+    w.search = std::make_unique<Tsearch_form>(app_, owner);
+    w.newDatabase = std::make_unique<Tnew_database_form>(app_, owner);
+    w.password = std::make_unique<Tpassword_form>(app_, owner);
+    w.changePassword = std::make_unique<Tchange_password_form>(app_, owner);
+    w.insertPassword = std::make_unique<Tinsert_password_form>(app_, owner);
+    w.outMessage = std::make_unique<Tout_message_form>(owner);
+    w.settings = std::make_unique<Tsettings_form>(app_, owner);
+    w.renameTable = std::make_unique<Trename_table_form>(app_, owner);
 }
 
 void Program::Start() {
@@ -68,22 +59,23 @@ void Program::Start() {
     CreateWindows();
     // With a start password, the main window (which shows the first record)
     // stays hidden until the password has been given.
-    const bool guarded = address::PasswordFileExists() && main_->isVisible();
-    if (guarded) main_->hide();
+    Tmain_form& main = Main();
+    const bool guarded = address::PasswordFileExists() && main.isVisible();
+    if (guarded) main.hide();
     splash.OnHide = [this] { StartPasswordCheck(); };
     splash.hide();
     splash.OnHide = nullptr;
-    if (guarded && !app_.Terminated()) main_->show();
+    if (guarded && !app_.Terminated()) main.show();
 }
 
 void Program::StartPasswordCheck() {
     if (!address::PasswordFileExists()) return;
-    if (app_.settings.Read("PW") == "Ein") {
+    if (app_.settings.PasswordOn()) {
         // The query ends the program itself on a wrong entry or a cancel.
-        RunModal(*insertPassword_);
+        RunModal(*app_.windows.insertPassword);
         return;
     }
-    errorMessage_->SetText(QStringLiteral("Fehlerhafte Passwortvergabe"));
-    RunModal(*errorMessage_);
+    app_.windows.errorMessage->SetText(QStringLiteral("Fehlerhafte Passwortvergabe"));
+    RunModal(*app_.windows.errorMessage);
     app_.Terminate();
 }

@@ -7,7 +7,7 @@
 namespace address {
 
 void ActivityLog::Write(const std::string& message) const {
-    if (settings_.Read("Log") != "An") return;
+    if (!settings_.LogOn()) return;
     std::string date, time;
     stamp_(date, time);
     const std::string line = date + " - " + time + " - " + message + "\r\n";

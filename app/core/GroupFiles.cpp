@@ -2,9 +2,22 @@
 
 #include <dirent.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace address {
+
+std::vector<std::string> GroupFileNames(const std::string& name) {
+    return {name + kGroupDataExtension, name + kGroupIndexExtension};
+}
+
+void RemoveGroupFiles(const std::string& name) {
+    for (const std::string& file : GroupFileNames(name)) std::remove(file.c_str());
+}
+
+std::vector<std::string> GroupFilePatterns(const std::string& folder) {
+    return {folder + "*" + kGroupDataExtension, folder + "*" + kGroupIndexExtension};
+}
 
 std::vector<std::string> ListGroups(const std::string& folder) {
     std::vector<std::string> names;
@@ -17,10 +30,10 @@ std::vector<std::string> ListGroups(const std::string& folder) {
         if (dot == std::string::npos) continue;
         std::string ext = name.substr(dot);
         for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext != ".dat") continue;
+        if (ext != kGroupDataExtension) continue;
         bool uninstaller = false;
         for (int i = 0; i <= 8; ++i)
-            if (name == "unins00" + std::to_string(i) + ".dat") uninstaller = true;
+            if (name == "unins00" + std::to_string(i) + kGroupDataExtension) uninstaller = true;
         if (uninstaller) continue;
         names.push_back(name.substr(0, dot));
     }
@@ -45,7 +58,7 @@ std::string UnsafeGroupNameKey(const std::string& name) {
 
 bool GroupExists(const std::string& folder, const std::string& name) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(folder.empty() ? "." : folder) / (name + ".dat"), ec);
+    return std::filesystem::is_regular_file(std::filesystem::path(folder.empty() ? "." : folder) / (name + kGroupDataExtension), ec);
 }
 
 }  // namespace address

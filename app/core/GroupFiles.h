@@ -1,10 +1,28 @@
 #pragma once
 // Groups as files in the working directory: the list of group names, the
-// check that a name can be a file stem, and deleting a group's files.
+// check that a name can be a file stem, and deleting a group's files. The
+// engine's file extensions are named here and nowhere else in the address
+// book.
 #include <string>
 #include <vector>
 
 namespace address {
+
+// A group is the engine's data file and index file of one stem. Address
+// groups have no BLOB fields, so there is never a ".bif" or ".bdf" beside
+// them.
+inline constexpr const char* kGroupDataExtension = ".dat";
+inline constexpr const char* kGroupIndexExtension = ".idx";
+
+// The files of group `name` in the working directory, data file first.
+std::vector<std::string> GroupFileNames(const std::string& name);
+
+// Removes the group's files directly; what cannot be removed stays.
+void RemoveGroupFiles(const std::string& name);
+
+// The patterns of every group's files in `folder` (ending in "/"), one per
+// kind of file, data files first: a backup copies them in this order.
+std::vector<std::string> GroupFilePatterns(const std::string& folder);
 
 // Names of the "*.dat" files of `folder` (extension in any case), without the
 // extension, in the order the directory lists them; names beginning with "."

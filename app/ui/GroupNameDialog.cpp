@@ -1,0 +1,57 @@
+#include "ui/GroupNameDialog.h"
+
+#include "AppContext.h"
+#include "core/GroupFiles.h"
+#include "ui/AnsiText.h"
+#include "ui/ErrorGuard.h"
+#include "ui/Language.h"
+#include "windows/main.h"
+
+void GroupNameDialog::SetUp(QPushButton* ok, QPushButton* cancel, QLineEdit* name) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(ok, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OkClick(); }); });
+    connect(name, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { OkClick(); }); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = ok;
+    cancelButton_ = cancel;
+}
+
+void GroupNameDialog::LoadTexts(QLabel* label, const QString& textKey, const QString& captionKey) {
+    const auto texts = app_.language.Load();
+    okButton_->setText(Lang(texts, QStringLiteral("but_ok")));
+    cancelButton_->setText(Lang(texts, QStringLiteral("but_ab")));
+    label->setText(Lang(texts, textKey));
+    setWindowTitle(Lang(texts, captionKey));
+    emptyNameText_ = Lang(texts, QStringLiteral("rename_table_leer"));
+    ApplyStoredStyle();
+}
+
+bool GroupNameDialog::CheckName(const QString& name) {
+    Tmain_form& main = *app_.windows.main;
+    if (name.isEmpty()) {
+        main.ShowError(emptyNameText_);
+        return false;
+    }
+    const std::string reason = address::UnsafeGroupNameReason(ToFileName(name));
+    if (!reason.empty()) {
+        main.ShowError(LangOr(app_.language.Load(), QString::fromStdString(address::UnsafeGroupNameKey(ToFileName(name))),
+                              QString::fromStdString(reason)));
+        return false;
+    }
+    return true;
+}
+
+void GroupNameDialog::ApplyStoredStyle() {
+    if (app_.settings.Style() == address::ViewStyle::Flat) Flach();
+    if (app_.settings.Style() == address::ViewStyle::Normal) Normal();
+}
+
+void GroupNameDialog::Normal() {
+    okButton_->setFlat(false);
+    cancelButton_->setFlat(false);
+}
+
+void GroupNameDialog::Flach() {
+    okButton_->setFlat(true);
+    cancelButton_->setFlat(true);
+}

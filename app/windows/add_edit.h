@@ -1,0 +1,36 @@
+#pragma once
+// The add/edit window: editable controls on the open group's current record.
+// "&OK" posts and logs, "&Abbrechen" cancels.
+#include <QDialog>
+#include <memory>
+
+class AppContext;
+class QWidget;
+namespace Ui {
+class Tadd_edit_form;
+}
+
+class Tadd_edit_form : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tadd_edit_form(AppContext& app, QWidget* parent);
+    ~Tadd_edit_form() override;
+    Ui::Tadd_edit_form& Form() { return *ui; }
+
+    void OkClick();      // post the record
+    void CancelClick();  // drop the changes
+    // Language texts and view style, at creation.
+    void ReadIniFile2();
+    void Normal();
+    void Flach();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void reject() override;
+
+private:
+    AppContext& app_;
+    std::unique_ptr<Ui::Tadd_edit_form> ui;
+    QWidget* lastFocus_ = nullptr;
+};

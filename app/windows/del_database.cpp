@@ -1,0 +1,34 @@
+#include "windows/del_database.h"
+
+#include "AppContext.h"
+#include "ui/AnsiText.h"
+#include "ui/ErrorGuard.h"
+#include "ui/Language.h"
+#include "ui_del_database.h"
+#include "windows/main.h"
+
+Tdel_database_form::Tdel_database_form(AppContext& app, QWidget* parent)
+    : MessageWindow(parent), app_(app), ui(std::make_unique<Ui::Tdel_database_form>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    SetUpConfirmation(ui->deleteButton, ui->cancelButton, [this] { DeleteClick(); });
+    FormCreate();
+}
+
+void Tdel_database_form::FormCreate() {
+    const auto texts = app_.language.Load();
+    ui->frage->setText(Lang(texts, QStringLiteral("del_text")));
+    ui->deleteButton->setText(Lang(texts, QStringLiteral("but_butl")));
+    ui->cancelButton->setText(Lang(texts, QStringLiteral("but_ab")));
+}
+
+Tdel_database_form::~Tdel_database_form() = default;
+
+void Tdel_database_form::DeleteClick() {
+    // The group's files go directly; what cannot be deleted stays. The
+    // deletion is logged before the default group is opened.
+    const std::string name = app_.book.DeleteGroup();
+    app_.windows.main->WriteLog(QStringLiteral("Datenbank \"%1\" gelöscht").arg(FromFileName(name)));
+    app_.book.OpenDefaultGroup();
+    accept();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The group-deletion confirmation.
+#include <memory>
+
+#include "ui/MessageWindow.h"
+
+class AppContext;
+namespace Ui {
+class Tdel_database_form;
+}
+
+class Tdel_database_form : public MessageWindow {
+    Q_OBJECT
+public:
+    Tdel_database_form(AppContext& app, QWidget* parent);
+    ~Tdel_database_form() override;
+    Ui::Tdel_database_form& Form() { return *ui; }
+    void DeleteClick();
+    void FormCreate();  // language texts
+
+private:
+    AppContext& app_;
+    std::unique_ptr<Ui::Tdel_database_form> ui;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The search window: the cursor goes to a record in which the text begins one
+// of the 25 searched fields, ignoring case.
+#include <QDialog>
+#include <memory>
+
+class AppContext;
+namespace Ui {
+class Tsearch_form;
+}
+
+class Tsearch_form : public QDialog {
+    Q_OBJECT
+public:
+    Tsearch_form(AppContext& app, QWidget* parent);
+    ~Tsearch_form() override;
+    Ui::Tsearch_form& Form() { return *ui; }
+    void SearchClick();
+    void ReadIniFile3();  // language texts and view style
+    void Normal();
+    void Flach();
+    // Locates the text field after field; true when one matched.
+    bool SearchInDatabase(const QString& text);
+
+private:
+    AppContext& app_;
+    std::unique_ptr<Ui::Tsearch_form> ui;
+};
