@@ -37,6 +37,7 @@ bool TStoreTable::RecordPassesView(int32_t physRecNo) {
 }
 
 void TStoreTable::SetFiltered(bool value) {
+    PostPendingChange();
     TDataSet::SetFiltered(value);
     if (!TableOpen()) return;
     if (value) {
@@ -159,12 +160,14 @@ void TStoreTable::BuildMasterCondition() {
 
 void TStoreTable::MasterChanged() {
     if (!TableOpen() || !LinkConfigured()) return;
+    PostPendingChange();
     BuildMasterCondition();
     BuildView();
     LoadCurrentAndRefresh();
 }
 
 void TStoreTable::MasterDisabled() {
+    PostPendingChange();
     masterParser_.reset();
     masterCondition_.clear();
     if (!TableOpen()) return;

@@ -224,6 +224,8 @@ private:
     void SetTablePositionByPhysRecNo(int32_t physRecNo);
     int FindViewPosById(int32_t id);
     void LoadCurrentAndRefresh();
+    // Posts an edit or insert pending in the active buffer before a move.
+    void PostPendingChange();
     void SelectIndex(int number);
     void MakeSearchConditions(const std::string& keyFields, const TVariant& keyValues, bool partial,
                               const char* variantMessage, TSearchOperations& out);
