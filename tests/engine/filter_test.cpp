@@ -28,11 +28,15 @@ struct Filtering : PeopleTableTest {
         table->SetFilter(filter);
         table->SetFilterOptions(options);
         table->SetFiltered(true);
+        return Shown();
+    }
+    // The Zahl values of the records in the view as it stands, sorted.
+    std::vector<int> Shown() {
         std::vector<int> out;
         for (table->First(); !table->Eof(); table->Next())
             out.push_back(static_cast<int>(table->FieldByName("Zahl").AsInteger()));
         std::sort(out.begin(), out.end());
-        EXPECT_EQ(table->RecordCount(), static_cast<int>(out.size())) << filter;
+        EXPECT_EQ(table->RecordCount(), static_cast<int>(out.size())) << table->Filter();
         return out;
     }
 };
@@ -98,6 +102,42 @@ TEST_F(Filtering, ParseErrorsKeepFilteredOn) {
         EXPECT_EQ(Message([&] { table->SetFiltered(true); }), c.message) << c.filter;
         EXPECT_TRUE(table->Filtered());
     }
+}
+
+// A text that fails to parse is refused while the filter is in force: the
+// previous filter stays, and so do the view and the check of posted records.
+TEST_F(Filtering, FailedFilterTextLeavesThePreviousFilterInForce) {
+    const char* bad = "Name = 'a' and";
+    const char* message = "Error in TStoreTable.InternalGetFieldNo - field \"\" not found!";
+    const struct {
+        const char* previous;
+        std::vector<int> view;
+        bool wienJoins;  // whether a posted record from Wien enters the view
+    } cases[] = {
+        {"", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true},
+        {"Ort = 'Bonn'", {1, 5, 8}, false},
+    };
+    int zahl = 100;
+    for (const auto& c : cases) {
+        ASSERT_EQ(View(c.previous, foNoPartialCompare), c.view) << c.previous;
+        EXPECT_EQ(Message([&] { table->SetFilter(bad); }), message) << c.previous;
+        EXPECT_EQ(table->Filter(), c.previous);
+        EXPECT_TRUE(table->Filtered());
+        EXPECT_EQ(Shown(), c.view) << c.previous;
+        const int count = table->RecordCount();
+        AddPerson(*table, "Neu", "Wien", ++zahl);
+        EXPECT_EQ(table->RecordCount(), count + (c.wienJoins ? 1 : 0)) << c.previous;
+        table->SetFiltered(true);  // the view built again from the text in force
+        EXPECT_EQ(table->RecordCount(), count + (c.wienJoins ? 1 : 0)) << c.previous;
+    }
+    table->SetFiltered(false);
+    // Turned on with a text that fails, the filter keeps what was in force
+    // before: nothing, so the view stays whole and posted records join it.
+    table->SetFilter(bad);
+    EXPECT_EQ(Message([&] { table->SetFiltered(true); }), message);
+    const int count = table->RecordCount();
+    AddPerson(*table, "Neu", "Wien", ++zahl);
+    EXPECT_EQ(table->RecordCount(), count + 1);
 }
 
 TEST_F(Filtering, PostedRecordsFollowTheFilter) {

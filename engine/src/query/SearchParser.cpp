@@ -1,3 +1,6 @@
+// TSearchParser: the filter language read by recursive descent into a list
+// of conditions and connectives, and that list evaluated with the grammar's
+// precedence over all records or one record image.
 #include "SearchParser.h"
 
 #include "store/Errors.h"
@@ -34,7 +37,20 @@ void TSearchParser::SkipBlanks() {
     while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
 }
 
+// The text is parsed by a parser of its own and taken only when all of it
+// parsed: a text that fails leaves the expression in force as it was, never
+// the part of the new one read before the error (whose last "and" or "or"
+// would have no right side to evaluate).
 void TSearchParser::SetExpression(const std::string& text, TFilterOptions options) {
+    TSearchParser parsed(table_);
+    parsed.Parse(text, options);
+    text_ = std::move(parsed.text_);
+    pos_ = parsed.pos_;
+    options_ = parsed.options_;
+    items_ = std::move(parsed.items_);
+}
+
+void TSearchParser::Parse(const std::string& text, TFilterOptions options) {
     text_ = text;
     options_ = options;
     pos_ = 0;

@@ -176,6 +176,7 @@ public:
     const std::string& MasterCondition() const { return masterCondition_; }
     const TFormatSettings& GetFormatSettings() const override { return FormatSettings; }
     void SetFiltered(bool value) override;
+    void SetFilter(const std::string& text) override;
 
 protected:
     void InternalOpen() override;
@@ -243,6 +244,7 @@ private:
     // Configured, and the link condition built.
     bool LinkInForce() const;
     std::vector<uint8_t> AdmittedRecords();
+    std::unique_ptr<TSearchParser> ParseFilter(const std::string& text);
     void MasterChanged();
     void MasterDisabled();
     void BuildMasterCondition();
