@@ -56,7 +56,8 @@ public:
 
     // Lifecycle.
     void CreateTable();
-    void CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, const std::string& keyFieldName);
+    // A table from field headers with declared sizes; the list is left as it is.
+    void CreateTable(const std::vector<FieldHeaderType>& fieldHeaderList, const std::string& keyFieldName);
     void OpenTable();
     void CloseTable();
     void DeleteTable();
@@ -233,6 +234,9 @@ private:
     void FillCondition(TSearchOperation& c, const std::string& fieldName, uint8_t op, bool partial,
                        const std::string& text);
     std::string VariantToSearchText(const TVariant& value, const char* variantMessage) const;
+    // The values of the named fields in the active buffer: one value, or an
+    // array for a list of names.
+    TVariant FieldValues(const std::string& fieldNames) const;
     void ViewInsert(int32_t physRecNo);
     void ViewUpdate(int32_t physRecNo, int oldViewPos);
     void ViewDelete(int32_t physRecNo, int32_t last);
