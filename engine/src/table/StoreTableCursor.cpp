@@ -89,7 +89,7 @@ void TStoreTable::InternalInitRecord(TRecordBuffer buffer) {
     std::memset(buffer, 0, static_cast<size_t>(GetRecordSize()));
     const RecordLayout& layout = store_->Layout();
     layout.InitImage(buffer, store_->FieldCount());
-    layout.SetId(buffer, store_->Header().lastAutoInc + 1);
+    layout.SetId(buffer, store_->Header().NextId());
 }
 
 void TStoreTable::ClearCalcFields(TRecordBuffer buffer) {

@@ -28,7 +28,7 @@ void TStoreTable::PrepareValueBuffer(int fieldNumber, uint8_t& op, std::vector<u
     // made here is zero already (searches make one per condition).
     auto initImage = [&] {
         if (!fresh) std::memset(buffer, 0, valueBuffer.size());
-        layout.SetId(buffer, store_->Header().lastAutoInc + 1);
+        layout.SetId(buffer, store_->Header().NextId());
     };
     if (fieldNumber < 0) {
         initImage();
