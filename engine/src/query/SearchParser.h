@@ -33,6 +33,7 @@ private:
     // Parsing, into this parser's own members.
     void Parse(const std::string& text, TFilterOptions options);
     bool Match(const char* keyword);
+    bool WordEndsAt(size_t end) const;
     void SkipBlanks();
     std::string Rest() const { return text_.substr(pos_ < text_.size() ? pos_ : text_.size()); }
     void ParseExpression();
