@@ -45,7 +45,7 @@ std::unique_ptr<TSearchParser> TStoreTable::ParseFilter(const std::string& text)
 }
 
 // While the filter is in force a new text is parsed at once and refused when
-// it fails; it takes effect, as before, when the view is next built.
+// it fails; like FilterOptions, it takes effect when the view is next built.
 void TStoreTable::SetFilter(const std::string& text) {
     if (TableOpen() && Filtered()) ParseFilter(text);
     TDataSet::SetFilter(text);
