@@ -342,3 +342,58 @@ TEST_F(People, CalculatedFieldsAreComputedForEveryRecord) {
     AddPerson(*table, "a", "x", 21);
     EXPECT_EQ(table->FieldByName("Twice").AsInteger(), 42);
 }
+
+// Every move that reloads the current record posts a pending edit or insert
+// first, as Next does; before, the reload overwrote the pending values and
+// the post wrote the old record back.
+TEST_F(People, MovesPostThePendingChangeFirst) {
+    Fill({"a", "b", "c"});
+    table->Close();
+    table->StoreDefs = true;  // IndexFieldNames picks among IndexDefs
+    table->Open();
+    auto master = MakeTable(dir, "m", clock);
+    CreatePeopleTable(*master);
+    master->Open();
+    AddPerson(*master, "m1", "x", 0);
+    AddPerson(*master, "m2", "x", 2);
+    TDataSource masterSource;
+    masterSource.SetDataSet(master.get());
+    const std::function<void()> none = [] {};
+    const struct {
+        const char* move;
+        std::function<void()> prepare, doMove, undo;
+    } cases[] = {
+        {"SetRecNo", none, [&] { table->SetRecNo(3); }, none},
+        {"SetFiltered", [&] { table->SetFilter("Zahl >= 0"); }, [&] { table->SetFiltered(true); },
+         [&] { table->SetFiltered(false); }},
+        {"SetIndexName", none, [&] { table->SetIndexName("@Name"); }, [&] { table->SetIndexName(""); }},
+        {"SetIndexFieldNames", none, [&] { table->SetIndexFieldNames("Ort"); }, [&] { table->SetIndexName(""); }},
+        {"OpenIndex", none, [&] { table->OpenIndex("@Ort"); }, [&] { table->SetIndexName(""); }},
+        {"MasterScroll",
+         [&] {
+             table->SetIndexName("@Zahl");
+             table->SetMasterFields("Zahl");
+             table->SetMasterSource(&masterSource);
+             master->First();
+         },
+         [&] { master->Next(); },
+         [&] {
+             table->SetMasterSource(nullptr);
+             table->SetIndexName("");
+         }},
+    };
+    for (const auto& c : cases)
+        for (const bool inserting : {false, true}) {
+            const std::string ort = std::string(c.move).substr(0, 18) + (inserting ? "+i" : "+e");
+            const int before = table->TableRecordCount();
+            c.prepare();
+            table->First();
+            inserting ? table->Insert() : table->Edit();
+            table->FieldByName("Ort").SetAsString(ort);
+            c.doMove();
+            EXPECT_EQ(table->State(), TDataSetState::dsBrowse) << ort;
+            c.undo();
+            EXPECT_EQ(table->TableRecordCount(), before + (inserting ? 1 : 0)) << ort;
+            EXPECT_TRUE(table->Locate("Ort", TVariant::String(ort), 0)) << ort;
+        }
+}

@@ -131,7 +131,6 @@ TEST(FileFormat, NamesAreCutAndZeroSizedStringsHoldTheTerminator) {
     EXPECT_EQ(dat[56], 20);
     EXPECT_EQ(std::string(dat.begin() + 57, dat.begin() + 77), "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(I32(dat, 88 + 0x18), 1);
-    EXPECT_EQ(headers[1].size, 1);  // the list gets its stored widths
 }
 
 TEST(FileFormat, TableWithBlobFieldsGetsCompressedBlobIndexAndEmptyDataFile) {

@@ -28,11 +28,15 @@ struct Filtering : PeopleTableTest {
         table->SetFilter(filter);
         table->SetFilterOptions(options);
         table->SetFiltered(true);
+        return Shown();
+    }
+    // The Zahl values of the records in the view as it stands, sorted.
+    std::vector<int> Shown() {
         std::vector<int> out;
         for (table->First(); !table->Eof(); table->Next())
             out.push_back(static_cast<int>(table->FieldByName("Zahl").AsInteger()));
         std::sort(out.begin(), out.end());
-        EXPECT_EQ(table->RecordCount(), static_cast<int>(out.size())) << filter;
+        EXPECT_EQ(table->RecordCount(), static_cast<int>(out.size())) << table->Filter();
         return out;
     }
 };
@@ -88,6 +92,7 @@ TEST_F(Filtering, ParseErrorsKeepFilteredOn) {
         {"Zahl = ", "Number expected, but \"\"  found"},
         {"Name = 'abc", "Unterminated string abc'abc"},
         {"Name = tru", "Unexpected meet of \"tru\"  found"},
+        {"Name = truex", "Unexpected meet of \"truex\"  found"},  // TRUE is a keyword only as a word
         {"Nix = 1", "Error in TStoreTable.InternalGetFieldNo - field \"Nix\" not found!"},
         {"Zahl like '1%'",
          "Error in TStoreTable.PrepareValueBuffer - 'like / not like' operation call with not string field!"},
@@ -98,6 +103,42 @@ TEST_F(Filtering, ParseErrorsKeepFilteredOn) {
         EXPECT_EQ(Message([&] { table->SetFiltered(true); }), c.message) << c.filter;
         EXPECT_TRUE(table->Filtered());
     }
+}
+
+// A text that fails to parse is refused while the filter is in force: the
+// previous filter stays, and so do the view and the check of posted records.
+TEST_F(Filtering, FailedFilterTextLeavesThePreviousFilterInForce) {
+    const char* bad = "Name = 'a' and";
+    const char* message = "Error in TStoreTable.InternalGetFieldNo - field \"\" not found!";
+    const struct {
+        const char* previous;
+        std::vector<int> view;
+        bool wienJoins;  // whether a posted record from Wien enters the view
+    } cases[] = {
+        {"", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true},
+        {"Ort = 'Bonn'", {1, 5, 8}, false},
+    };
+    int zahl = 100;
+    for (const auto& c : cases) {
+        ASSERT_EQ(View(c.previous, foNoPartialCompare), c.view) << c.previous;
+        EXPECT_EQ(Message([&] { table->SetFilter(bad); }), message) << c.previous;
+        EXPECT_EQ(table->Filter(), c.previous);
+        EXPECT_TRUE(table->Filtered());
+        EXPECT_EQ(Shown(), c.view) << c.previous;
+        const int count = table->RecordCount();
+        AddPerson(*table, "Neu", "Wien", ++zahl);
+        EXPECT_EQ(table->RecordCount(), count + (c.wienJoins ? 1 : 0)) << c.previous;
+        table->SetFiltered(true);  // the view built again from the text in force
+        EXPECT_EQ(table->RecordCount(), count + (c.wienJoins ? 1 : 0)) << c.previous;
+    }
+    table->SetFiltered(false);
+    // Turned on with a text that fails, the filter keeps what was in force
+    // before: nothing, so the view stays whole and posted records join it.
+    table->SetFilter(bad);
+    EXPECT_EQ(Message([&] { table->SetFiltered(true); }), message);
+    const int count = table->RecordCount();
+    AddPerson(*table, "Neu", "Wien", ++zahl);
+    EXPECT_EQ(table->RecordCount(), count + 1);
 }
 
 TEST_F(Filtering, PostedRecordsFollowTheFilter) {
@@ -164,4 +205,58 @@ TEST(FindRecord, NothingBeforeTheFirstRestart) {
     table->SetFilter("Name = 'a'");
     EXPECT_FALSE(table->FindNext());
     EXPECT_FALSE(table->FindPrior());
+}
+
+// Field names that begin with a keyword of the filter language are names:
+// a keyword counts only where no letter, digit or "_" follows it.
+TEST(FilterKeywords, NamesBeginningWithAKeywordNeedNoBrackets) {
+    TempDir dir;
+    auto table = MakeTable(dir, "k");
+    for (const char* name : {"Name", "notiz", "order", "isbn", "nullwert", "andere", "likes"})
+        table->FieldDefs.Add(name, TFieldType::ftString, 10);
+    table->CreateTable();
+    table->Open();
+    const std::vector<std::vector<std::string>> rows = {
+        {"a", "n1", "o1", "i1", "w1", "e1", "l1"},
+        {"b", "n2", "o2", "", "w2", "e2", "l2"},
+        {"c", "", "o1", "i3", "", "e1", ""},
+    };
+    for (const auto& row : rows) {
+        table->Insert();
+        for (size_t i = 0; i < row.size(); ++i) table->Fields(static_cast<int>(i)).SetAsString(row[i]);
+        table->Post();
+    }
+    const struct {
+        const char* filter;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"notiz = 'n1'", {"a"}},
+        {"not notiz = 'n1'", {"b", "c"}},
+        {"not(notiz = 'n1')", {"b", "c"}},
+        {"Name = 'b' or notiz = 'n1'", {"a", "b"}},
+        {"order = 'o1'", {"a", "c"}},
+        {"Name = 'a' or order = 'o2'", {"a", "b"}},
+        {"isbn is null", {"b"}},
+        {"nullwert isnull", {"c"}},
+        {"nullwert is not null and likes like 'l%'", {"a", "b"}},
+        {"Name = 'c' and andere = 'e1'", {"c"}},
+        {"andere = 'e2' or likes is null", {"b", "c"}},
+        {"not notiz is null and not nullwert = 'w2'", {"a"}},
+        {"[notiz] = 'n2'", {"b"}},
+    };
+    table->SetFilterOptions(foNoPartialCompare);
+    table->SetFiltered(true);
+    for (const auto& c : cases) {
+        std::string error = "(no exception)";
+        std::vector<std::string> names;
+        try {
+            table->SetFilter(c.filter);
+            table->SetFiltered(true);
+            names = Column(*table, "Name");
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "(no exception)") << c.filter;
+        EXPECT_EQ(names, c.names) << c.filter;
+    }
 }

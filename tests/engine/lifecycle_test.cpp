@@ -125,6 +125,25 @@ TEST(Lifecycle, RefusedDefinitionsLeaveTheOldTable) {
               "Error in TStoreTable.CreateTable - name is empty.");
 }
 
+TEST(Lifecycle, CreateTableLeavesItsFieldListAlone) {
+    TempDir dir;
+    auto table = MakeTable(dir, "c");
+    std::vector<FieldHeaderType> headers = {{"Name", TFieldType::ftString, 5, false},
+                                            {"W", TFieldType::ftWideString, 3, false},
+                                            {"ABCDEFGHIJKLMNOPQRSTUVWXY", TFieldType::ftBytes, 3, false}};
+    for (int call = 1; call <= 2; ++call) {  // the same list makes the same table every time
+        table->CreateTable(headers, "id");
+        EXPECT_EQ(headers[0].size, 5) << call;
+        EXPECT_EQ(headers[1].size, 3) << call;
+        EXPECT_EQ(headers[2].name, "ABCDEFGHIJKLMNOPQRSTUVWXY") << call;
+        table->OpenTable();
+        EXPECT_EQ(table->FieldHeaders()[0].size, 6) << call;  // stored widths
+        EXPECT_EQ(table->FieldHeaders()[1].size, 8) << call;
+        EXPECT_EQ(table->FieldHeaders()[2].name, "ABCDEFGHIJKLMNOPQRST") << call;
+        table->CloseTable();
+    }
+}
+
 TEST(Lifecycle, RenameReplacesTheTargetAndDeleteSkipsMissingFiles) {
     TempDir dir;
     auto a = MakeTable(dir, "a");

@@ -2,6 +2,9 @@
 // rules, the change stamp.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "TestSupport.h"
 
 using namespace store;
@@ -133,6 +136,35 @@ TEST(RecordStore, DeletingTheLastRecordQueuesNothingAndTheFlushCutsTheFile) {
     EXPECT_EQ(t.table->PendingLogEntries(), 0);
     t.table->Close();
     EXPECT_EQ(t.Dat().size(), static_cast<size_t>(56 + 3 * 32 + 78));
+}
+
+// IDs are int32: past the largest there is none left, and the insert is
+// refused before anything changes.
+TEST(RecordStore, InsertPastTheLastIdIsRefusedAndStoresNothing) {
+    OpenPeople t;
+    AddPerson(*t.table, "A", "x");
+    t.table->Close();
+    const std::string stem = t.dir.Stem("p");
+    auto dat = t.Dat();
+    const int32_t lastId = std::numeric_limits<int32_t>::max();
+    std::memcpy(dat.data() + 0x00, &lastId, 4);  // lastAutoInc
+    WriteFile(stem + ".dat", dat);
+    t.table->Open();
+    const auto datOpen = t.Dat(), idxOpen = ReadFile(stem + ".idx");
+    t.table->Insert();
+    t.table->FieldByName("Name").SetAsString("B");
+    EXPECT_EQ(Message([&] { t.table->Post(); }), "Error in TStoreTable.stAddRecord - no more IDs");
+    EXPECT_EQ(t.table->State(), TDataSetState::dsInsert);
+    t.table->Cancel();
+    EXPECT_EQ(t.table->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(t.table->RecordCount(), 1);
+    EXPECT_EQ(t.table->TableRecordCount(), 1);
+    EXPECT_EQ(t.table->LastAutoInc(), lastId);
+    EXPECT_EQ(t.table->PendingLogEntries(), 0);
+    EXPECT_EQ(Column(*t.table, "Name"), (std::vector<std::string>{"A"}));
+    t.table->Close();
+    EXPECT_EQ(t.Dat(), datOpen);
+    EXPECT_EQ(ReadFile(stem + ".idx"), idxOpen);
 }
 
 TEST(RecordStore, ReopenedTableShowsEveryRecordAndValue) {

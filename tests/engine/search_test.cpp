@@ -81,6 +81,17 @@ TEST_F(Searchable, LookupAnswersValuesAndLeavesTheCursor) {
     EXPECT_EQ(Name(), "M\xFCller");
 }
 
+TEST_F(Searchable, LookupOfAnUnknownResultFieldLeavesTheCursor) {
+    for (const char* resultFields : {"Nix", "Ort;Nix"}) {
+        table->SetRecNo(2);
+        EXPECT_EQ(Message([&] { table->Lookup("Name", TVariant::String("Schmidt"), resultFields); }),
+                  "Feld 'Nix' nicht gefunden")
+            << resultFields;
+        EXPECT_EQ(table->RecNo(), 2) << resultFields;
+        EXPECT_EQ(Name(), "M\xFCller") << resultFields;
+    }
+}
+
 TEST_F(Searchable, RecordsOutsideTheViewAreNotFound) {
     table->SetIndexName("@Ort");
     ASSERT_TRUE(table->Locate("Ort", TVariant::String("Graz"), 0));

@@ -1,4 +1,9 @@
+// TSearchParser: the filter language read by recursive descent into a list
+// of conditions and connectives, and that list evaluated with the grammar's
+// precedence over all records or one record image.
 #include "SearchParser.h"
+
+#include <cstring>
 
 #include "store/Errors.h"
 #include "store/Win1252.h"
@@ -15,8 +20,14 @@ bool IsNameChar(char c) {
 
 }  // namespace
 
+// Whether a word of the language may end at `end`: a name character there
+// would make it the start of a longer name, such as the fields "notiz" or
+// "order" (not "not" and "iz", or "or" and "der").
+bool TSearchParser::WordEndsAt(size_t end) const { return end >= text_.size() || !IsNameChar(text_[end]); }
+
 // Keywords match ignoring case; blanks in the text and inside the keyword
-// are skipped, and no word boundary is needed after it.
+// are skipped ("isnull" is "is null"). A keyword that ends in a letter
+// counts only where the word ends; symbols such as "=" or "(" need no end.
 bool TSearchParser::Match(const char* keyword) {
     const auto& up = UpperTable();
     size_t i = pos_;
@@ -26,6 +37,7 @@ bool TSearchParser::Match(const char* keyword) {
         if (i >= text_.size() || up[static_cast<uint8_t>(text_[i])] != up[static_cast<uint8_t>(*k)]) return false;
         ++i;
     }
+    if (IsNameChar(keyword[std::strlen(keyword) - 1]) && !WordEndsAt(i)) return false;
     pos_ = i;
     return true;
 }
@@ -34,7 +46,20 @@ void TSearchParser::SkipBlanks() {
     while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
 }
 
+// The text is parsed by a parser of its own and taken only when all of it
+// parsed: a text that fails leaves the expression in force as it was, never
+// the part of the new one read before the error (whose last "and" or "or"
+// would have no right side to evaluate).
 void TSearchParser::SetExpression(const std::string& text, TFilterOptions options) {
+    TSearchParser parsed(table_);
+    parsed.Parse(text, options);
+    text_ = std::move(parsed.text_);
+    pos_ = parsed.pos_;
+    options_ = parsed.options_;
+    items_ = std::move(parsed.items_);
+}
+
+void TSearchParser::Parse(const std::string& text, TFilterOptions options) {
     text_ = text;
     options_ = options;
     pos_ = 0;
@@ -158,10 +183,10 @@ void TSearchParser::ParseCondition() {
             value = ParseString(partial);
         } else if (c == 't' || c == 'T' || c == 'f' || c == 'F') {
             const std::string up = UpperCase1252(text_.substr(pos_, 5));
-            if (up.rfind("TRUE", 0) == 0) {
+            if (up.rfind("TRUE", 0) == 0 && WordEndsAt(pos_ + 4)) {
                 value = "true";
                 pos_ += 4;
-            } else if (up == "FALSE") {
+            } else if (up == "FALSE" && WordEndsAt(pos_ + 5)) {
                 value = "false";
                 pos_ += 5;
             } else {

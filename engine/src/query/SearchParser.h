@@ -18,8 +18,9 @@ public:
 
     explicit TSearchParser(TConditionSource& table) : table_(table) {}
 
-    // Parses the text; raises the parser's messages. An empty text (only
-    // blanks) gives an empty expression, which admits every record.
+    // Parses the text; raises the parser's messages and then keeps the
+    // expression it had. An empty text (only blanks) gives an empty
+    // expression, which admits every record.
     void SetExpression(const std::string& text, TFilterOptions options);
     bool Empty() const { return items_.empty(); }
     const TSearchOperations& Items() const { return items_; }
@@ -29,8 +30,10 @@ public:
     bool EvaluateRecord(const uint8_t* recordImage);
 
 private:
-    // Parsing.
+    // Parsing, into this parser's own members.
+    void Parse(const std::string& text, TFilterOptions options);
     bool Match(const char* keyword);
+    bool WordEndsAt(size_t end) const;
     void SkipBlanks();
     std::string Rest() const { return text_.substr(pos_ < text_.size() ? pos_ : text_.size()); }
     void ParseExpression();

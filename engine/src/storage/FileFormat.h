@@ -2,6 +2,7 @@
 // The data file's table header and field headers, and the record layout that
 // follows from the field headers.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ struct TableHeaderType {
     uint8_t compression = 0;
     uint8_t encrypted = 0;
     int32_t changeStamp = 0;
+
+    // IDs are int32 and never used twice: once the largest has been given,
+    // no record can be added.
+    bool IdsExhausted() const { return lastAutoInc == std::numeric_limits<int32_t>::max(); }
+    // The ID the next record gets; 0, which no record has, when none is left.
+    int32_t NextId() const { return IdsExhausted() ? 0 : lastAutoInc + 1; }
 
     void Encode(uint8_t (&out)[kTableHeaderSize]) const;
     static TableHeaderType Decode(const uint8_t (&in)[kTableHeaderSize]);

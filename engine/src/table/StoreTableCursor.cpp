@@ -89,7 +89,7 @@ void TStoreTable::InternalInitRecord(TRecordBuffer buffer) {
     std::memset(buffer, 0, static_cast<size_t>(GetRecordSize()));
     const RecordLayout& layout = store_->Layout();
     layout.InitImage(buffer, store_->FieldCount());
-    layout.SetId(buffer, store_->Header().lastAutoInc + 1);
+    layout.SetId(buffer, store_->Header().NextId());
 }
 
 void TStoreTable::ClearCalcFields(TRecordBuffer buffer) {
@@ -277,11 +277,20 @@ void TStoreTable::LoadCurrentAndRefresh() {
     Refresh();
 }
 
+// The moves of the table reload the active buffer from the store, which
+// would drop the values of an edit or insert still pending there (and the
+// framework would then post the old record back). They post it first, as the
+// framework's own moves do.
+void TStoreTable::PostPendingChange() {
+    if (Active()) CheckBrowseMode();
+}
+
 void TStoreTable::SetRecNo(int value) {
     CheckOpen("Error in TStoreTable.SetRecNo - no table was opened.");
     const int recCount = view_->Size();
     if (recCount < 1) return;
     if (value < 1 || value > recCount) throw Exception("Error in TStoreTable.SetRecNo - invalid value.");
+    PostPendingChange();
     viewPos_ = value - 1;
     LoadCurrentAndRefresh();
 }

@@ -21,8 +21,7 @@ std::vector<uint8_t> TStoreTable::AdmittedRecords() {
     if (Filtered()) {
         // The text is parsed again on every rebuild: Filter and FilterOptions
         // are plain values that take effect here.
-        if (!filterParser_) filterParser_ = std::make_unique<TSearchParser>(Conditions());
-        filterParser_->SetExpression(Filter(), FilterOptions());
+        filterParser_ = ParseFilter(Filter());
         const std::vector<uint8_t> verdict = filterParser_->EvaluateAll();
         for (size_t r = 0; r < admitted.size(); ++r) admitted[r] &= verdict[r];
     }
@@ -36,13 +35,30 @@ bool TStoreTable::RecordPassesView(int32_t physRecNo) {
     return true;
 }
 
+// The filter in force (filterParser_) is replaced only by a text that parsed
+// in full, so a text that fails leaves the previous filter, and the view and
+// the check of posted records that follow from it.
+std::unique_ptr<TSearchParser> TStoreTable::ParseFilter(const std::string& text) {
+    auto parser = std::make_unique<TSearchParser>(Conditions());
+    parser->SetExpression(text, FilterOptions());
+    return parser;
+}
+
+// While the filter is in force a new text is parsed at once and refused when
+// it fails; like FilterOptions, it takes effect when the view is next built.
+void TStoreTable::SetFilter(const std::string& text) {
+    if (TableOpen() && Filtered()) ParseFilter(text);
+    TDataSet::SetFilter(text);
+}
+
 void TStoreTable::SetFiltered(bool value) {
+    PostPendingChange();
     TDataSet::SetFiltered(value);
+    // Unfiltered, no filter is in force: one turned on with a text that fails
+    // admits every record, as the view it leaves does.
+    if (!value) filterParser_.reset();
     if (!TableOpen()) return;
-    if (value) {
-        if (!filterParser_) filterParser_ = std::make_unique<TSearchParser>(Conditions());
-        filterParser_->SetExpression(Filter(), FilterOptions());
-    }
+    if (value) filterParser_ = ParseFilter(Filter());
     BuildView();
     LoadCurrentAndRefresh();
 }
@@ -159,12 +175,14 @@ void TStoreTable::BuildMasterCondition() {
 
 void TStoreTable::MasterChanged() {
     if (!TableOpen() || !LinkConfigured()) return;
+    PostPendingChange();
     BuildMasterCondition();
     BuildView();
     LoadCurrentAndRefresh();
 }
 
 void TStoreTable::MasterDisabled() {
+    PostPendingChange();
     masterParser_.reset();
     masterCondition_.clear();
     if (!TableOpen()) return;

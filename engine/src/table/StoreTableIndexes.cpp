@@ -91,6 +91,7 @@ void TStoreTable::OpenIndex(int number) {
     if (indexes_->Count() == 0) throw Exception("Error in TStoreTable.OpenIndex - empty index header list.");
     if (number < 0 || number >= indexes_->Count())
         throw ENotFound("Error in TStoreTable.OpenIndex - index number \"" + std::to_string(number) + "\" not found!");
+    PostPendingChange();
     indexNo_ = number;
     // A linked detail pairs the master fields with the new index's fields.
     if (LinkConfigured()) {
@@ -110,6 +111,7 @@ void TStoreTable::OpenIndex(const std::string& name) {
 }
 
 void TStoreTable::SetIndexName(const std::string& name) {
+    PostPendingChange();
     indexName_ = name;
     indexFieldNames_.clear();
     if (!TableOpen()) return;
@@ -119,6 +121,7 @@ void TStoreTable::SetIndexName(const std::string& name) {
 }
 
 void TStoreTable::SetIndexFieldNames(const std::string& names) {
+    PostPendingChange();
     indexFieldNames_ = names;
     indexName_.clear();
     if (!TableOpen()) return;

@@ -203,10 +203,14 @@ void TStoreTable::CreateTable() {
     }
 }
 
-void TStoreTable::CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, const std::string& keyFieldName) {
+void TStoreTable::CreateTable(const std::vector<FieldHeaderType>& fieldHeaderList, const std::string& keyFieldName) {
     if (tableName_.empty()) throw Exception("Error in TStoreTable.CreateTable - name is empty.");
     if (fieldHeaderList.empty()) throw Exception("Error in TStoreTable.CreateTable - empty field header list");
     CheckDefinitions(fieldHeaderList, keyFieldName);
+    // The headers are written with names cut and sizes turned into stored
+    // widths; that happens to a copy, so that the caller's list stays a
+    // definition and makes the same table again.
+    std::vector<FieldHeaderType> stored = fieldHeaderList;
     if (Exists()) {
         SetActive(false);
         if (TableOpen()) CloseTable();
@@ -214,17 +218,17 @@ void TStoreTable::CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, con
     }
     TableHeaderType header;
     header.keyFieldName = keyFieldName.substr(0, kNameCapacity);
-    header.fieldCount = static_cast<int32_t>(fieldHeaderList.size());
+    header.fieldCount = static_cast<int32_t>(stored.size());
     header.compression = static_cast<uint8_t>(blobCompression_);
     header.encrypted = encrypted_ ? 1 : 0;
     int blobFields = 0;
-    for (auto& h : fieldHeaderList) {
+    for (auto& h : stored) {
         h.name = h.name.substr(0, kNameCapacity);
         h.size = StoredWidth(h.type, h.size);
         if (IsBlobType(h.type)) ++blobFields;
     }
     const std::string stem = Stem();
-    TableStore::CreateDataFile(stem + ".dat", header, fieldHeaderList);
+    TableStore::CreateDataFile(stem + ".dat", header, stored);
     if (blobFields > 0) {
         BlobIndex blobs;
         blobs.blockSize = blobBlockSize_;

@@ -90,8 +90,11 @@ void TStoreTable::ViewInsert(int32_t physRecNo) {
 }
 
 void TStoreTable::stAddRecord(uint8_t* image) {
-    indexes_->BeforeChange();
     TableHeaderType& header = store_->Header();
+    // Refused before anything changes, so the dataset stays in insert and
+    // can cancel.
+    if (header.IdsExhausted()) throw Exception("Error in TStoreTable.stAddRecord - no more IDs");
+    indexes_->BeforeChange();
     ++header.lastAutoInc;
     ++header.changeStamp;
     store_->Layout().SetId(image, header.lastAutoInc);

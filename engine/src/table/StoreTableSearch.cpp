@@ -28,7 +28,7 @@ void TStoreTable::PrepareValueBuffer(int fieldNumber, uint8_t& op, std::vector<u
     // made here is zero already (searches make one per condition).
     auto initImage = [&] {
         if (!fresh) std::memset(buffer, 0, valueBuffer.size());
-        layout.SetId(buffer, store_->Header().lastAutoInc + 1);
+        layout.SetId(buffer, store_->Header().NextId());
     };
     if (fieldNumber < 0) {
         initImage();
@@ -445,22 +445,34 @@ TVariant TStoreTable::Lookup(const std::string& keyFields, const TVariant& keyVa
     TSearchOperations conditions;
     MakeSearchConditions(keyFields, keyValues, false, "Unsupported variant type ", conditions);
     const int found = FindMatchedRecord(conditions, 0, static_cast<int>(conditions.size()));
+    // The values are read through the fields, so the record is loaded at the
+    // cursor for a moment; the cursor goes back however the reading ends (a
+    // result field that does not exist raises).
+    auto restore = [&] {
+        viewPos_ = savedPos;
+        LoadCurrentAndRefresh();
+    };
     TVariant result = TVariant::Boolean(false);
-    if (found >= 0) {
-        SetTablePositionByPhysRecNo(found);
-        GetRecord(ActiveBuffer(), TGetMode::gmCurrent, false);
-        const auto names = SplitNameList(resultFields);
-        if (names.size() == 1) {
-            result = FieldByName(names[0]).Value();
-        } else {
-            std::vector<TVariant> values;
-            for (const auto& name : names) values.push_back(FieldByName(name).Value());
-            result = TVariant::Array(std::move(values));
+    try {
+        if (found >= 0) {
+            SetTablePositionByPhysRecNo(found);
+            GetRecord(ActiveBuffer(), TGetMode::gmCurrent, false);
+            result = FieldValues(resultFields);
         }
+    } catch (...) {
+        restore();
+        throw;
     }
-    viewPos_ = savedPos;
-    LoadCurrentAndRefresh();
+    restore();
     return result;
+}
+
+TVariant TStoreTable::FieldValues(const std::string& fieldNames) const {
+    const auto names = SplitNameList(fieldNames);
+    if (names.size() == 1) return FieldByName(names[0]).Value();
+    std::vector<TVariant> values;
+    for (const auto& name : names) values.push_back(FieldByName(name).Value());
+    return TVariant::Array(std::move(values));
 }
 
 }  // namespace store

@@ -40,7 +40,7 @@ enum class TFieldType : uint8_t {
 struct FieldHeaderType {
     std::string name;  // at most 20 characters on disk
     TFieldType type = TFieldType::ftUnknown;
-    int32_t size = 0;  // declared size on creation, stored width after it
+    int32_t size = 0;  // declared size given to CreateTable, stored width as the table holds it
     bool required = false;
 };
 

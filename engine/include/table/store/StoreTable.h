@@ -56,7 +56,8 @@ public:
 
     // Lifecycle.
     void CreateTable();
-    void CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, const std::string& keyFieldName);
+    // A table from field headers with declared sizes; the list is left as it is.
+    void CreateTable(const std::vector<FieldHeaderType>& fieldHeaderList, const std::string& keyFieldName);
     void OpenTable();
     void CloseTable();
     void DeleteTable();
@@ -176,6 +177,7 @@ public:
     const std::string& MasterCondition() const { return masterCondition_; }
     const TFormatSettings& GetFormatSettings() const override { return FormatSettings; }
     void SetFiltered(bool value) override;
+    void SetFilter(const std::string& text) override;
 
 protected:
     void InternalOpen() override;
@@ -224,12 +226,17 @@ private:
     void SetTablePositionByPhysRecNo(int32_t physRecNo);
     int FindViewPosById(int32_t id);
     void LoadCurrentAndRefresh();
+    // Posts an edit or insert pending in the active buffer before a move.
+    void PostPendingChange();
     void SelectIndex(int number);
     void MakeSearchConditions(const std::string& keyFields, const TVariant& keyValues, bool partial,
                               const char* variantMessage, TSearchOperations& out);
     void FillCondition(TSearchOperation& c, const std::string& fieldName, uint8_t op, bool partial,
                        const std::string& text);
     std::string VariantToSearchText(const TVariant& value, const char* variantMessage) const;
+    // The values of the named fields in the active buffer: one value, or an
+    // array for a list of names.
+    TVariant FieldValues(const std::string& fieldNames) const;
     void ViewInsert(int32_t physRecNo);
     void ViewUpdate(int32_t physRecNo, int oldViewPos);
     void ViewDelete(int32_t physRecNo, int32_t last);
@@ -241,6 +248,7 @@ private:
     // Configured, and the link condition built.
     bool LinkInForce() const;
     std::vector<uint8_t> AdmittedRecords();
+    std::unique_ptr<TSearchParser> ParseFilter(const std::string& text);
     void MasterChanged();
     void MasterDisabled();
     void BuildMasterCondition();
