@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 
+#include "HarnessPosts.h"
+#include "RecordSurvival.h"
 #include "store/Errors.h"
 #include "store/StoreTable.h"
 
@@ -186,12 +190,28 @@ std::vector<uint8_t> EncodeInput(const HarnessInput& in) {
     return out;
 }
 
-HarnessReport RunOpenTable(const uint8_t* data, size_t size, const HarnessOptions& options) {
-    HarnessReport report;
-    const HarnessInput in = DecodeInput(data, size);
-    const std::string& dir = Scratch();
-    WriteTable(dir + "/" + kTableName, in);
-    const bool readOnly = (in.flags & kFlagReadOnly) != 0;
+namespace {
+
+std::string ReadBack(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A read-only run changes no file at all.
+void CheckUnchanged(const std::string& stem, const HarnessInput& in) {
+    const std::string bif = (in.flags & kFlagPackBif) ? PackBlobIndexImage(in.bif) : in.bif;
+    const std::pair<const char*, const std::string*> files[] = {
+        {".dat", &in.dat}, {".idx", &in.idx}, {".bif", &bif}, {".bdf", &in.bdf}};
+    for (const auto& [ext, bytes] : files) {
+        if (!std::filesystem::exists(stem + ext)) continue;
+        if (ReadBack(stem + ext) != *bytes) throw HarnessFailure(std::string("a read-only open changed t") + ext);
+    }
+}
+
+// Opens, walks, locates, runs the posts of a writable open, and closes.
+// Returns false when the engine refused the table at some step.
+bool Exercise(const std::string& dir, const HarnessInput& in, bool readOnly, const HarnessOptions& options,
+              HarnessReport& report, PostsDone& posts) {
     try {
         store::TStoreTable table;
         table.SetDatabaseName(dir);
@@ -202,8 +222,8 @@ HarnessReport RunOpenTable(const uint8_t* data, size_t size, const HarnessOption
         if ((in.flags & kFlagWalkIndex) && table.IndexCount() > 0) table.OpenIndex(in.selector % table.IndexCount());
         report.records = Walk(table, options);
         // A walk that went wrong under tolerance says nothing about the
-        // record count; the reopen check below would only repeat it.
-        if (report.records < 0) return report;
+        // record count; the checks after it would only repeat it.
+        if (report.records < 0) return false;
         if (table.FieldCount() > 0) {
             store::TLocateOptions locate = 0;
             if (in.flags & kFlagCaseInsensitive) locate |= store::loCaseInsensitive;
@@ -211,12 +231,36 @@ HarnessReport RunOpenTable(const uint8_t* data, size_t size, const HarnessOption
             const store::TField& field = table.Fields(in.selector % table.FieldCount());
             table.Locate(field.FieldName(), store::TVariant::String(in.searchText), locate);
         }
+        if (!readOnly) posts = RunPosts(table, in.searchText, in.selector);
         table.Close();
+        return true;
     } catch (const store::Exception&) {
         // A damaged table may be refused at any step; that is all.
+        return false;
+    }
+}
+
+}  // namespace
+
+HarnessReport RunOpenTable(const uint8_t* data, size_t size, const HarnessOptions& options) {
+    HarnessReport report;
+    const HarnessInput in = DecodeInput(data, size);
+    const std::string& dir = Scratch();
+    const std::string stem = dir + "/" + kTableName;
+    WriteTable(stem, in);
+    const bool readOnly = (in.flags & kFlagReadOnly) != 0;
+    PostsDone posts;
+    const bool done = Exercise(dir, in, readOnly, options, report, posts);
+    if (readOnly) {
+        CheckUnchanged(stem, in);
         return report;
     }
-    if (readOnly) return report;
+    // Whatever the engine did with the table, refused or not, every record
+    // of the data file is still there but those the posts changed.
+    const std::string lost = FirstLostRecord(ReadDataFileRecords(in.dat, in.dat),
+                                             ReadDataFileRecords(ReadBack(stem + ".dat"), in.dat), posts.changed);
+    if (!lost.empty()) throw HarnessFailure(lost);
+    if (!done) return report;
     // The engine has just written the table back itself: it must take it
     // again, with every record.
     store::TStoreTable again;
@@ -227,9 +271,12 @@ HarnessReport RunOpenTable(const uint8_t* data, size_t size, const HarnessOption
     } catch (const store::Exception& e) {
         throw HarnessFailure(std::string("a table the engine wrote back does not open again: ") + e.what());
     }
-    if (again.RecordCount() != report.records)
+    const int expected = report.records + posts.inserted - posts.deleted;
+    if (again.RecordCount() != expected)
         throw HarnessFailure("the table written back holds " + std::to_string(again.RecordCount()) + " records, not " +
-                             std::to_string(report.records));
+                             std::to_string(expected));
+    if (!again.OpenNotes().empty())
+        throw HarnessFailure("a table the engine wrote back opens with a note: " + again.OpenNotes()[0]);
     again.Close();
     report.reopened = true;
     return report;

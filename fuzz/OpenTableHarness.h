@@ -78,9 +78,13 @@ struct HarnessOptions {
 };
 
 // Writes the files into this process's scratch directory, opens the table,
-// walks it reading every non-BLOB field, locates once, closes, and (for a
-// writable open) opens it once more. store::Exception is what a damaged
-// file may raise and ends the run quietly; anything else leaves.
+// walks it reading every non-BLOB field, locates once, and closes; a
+// writable open also inserts, edits and deletes a record before the close
+// and opens the table once more after it. store::Exception is what a damaged
+// file may raise and ends the run quietly; anything else leaves. Whatever
+// the engine did, a read-only run must leave every file as it was, and a
+// writable one every record of the data file but those its posts changed
+// (RecordSurvival.h says which records count).
 HarnessReport RunOpenTable(const uint8_t* data, size_t size, const HarnessOptions& options = {});
 
 }  // namespace fuzzing

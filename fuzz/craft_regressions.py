@@ -25,11 +25,13 @@ def short_string(text, capacity=20):
     return bytes([len(raw)]) + raw.ljust(capacity, b"\0")
 
 
-def data_file(fields, records, change_stamp):
-    """fields: [(name, type)]; records: [(id, [slot bytes or None])]"""
+def data_file(fields, records, change_stamp, record_count=None):
+    """fields: [(name, type)]; records: [(id, [slot bytes or None])]; the
+    header counts record_count of them (all by default)"""
     head = struct.pack("<i", max((r[0] for r in records), default=0))
     head += short_string("id") + b"\0" * 3
-    head += struct.pack("<iii", len(fields), len(records), 0)
+    count = len(records) if record_count is None else record_count
+    head += struct.pack("<iii", len(fields), count, 0)
     head += struct.pack("<d", 2.0) + bytes([0, 0, 0, 0]) + struct.pack("<i", change_stamp)
     assert len(head) == 56
     for name, ftype in fields:
@@ -137,6 +139,13 @@ def main():
     write("bif-zero-rows-huge-fields-per-row.bin",
           harness_input(FLAG_READ_ONLY | FLAG_WITH_BLOBS,
                         data_file([("b", FT_BLOB)], [], 0), bif=bif))
+
+    # A header whose record count is one low (a flipped bit), lastAutoInc
+    # saying all three IDs were handed out: the writable open cut the third
+    # record off the file for good.
+    records = [(1, [struct.pack("<i", 10)]), (2, [struct.pack("<i", 20)]), (3, [struct.pack("<i", 30)])]
+    write("record-count-one-low-cuts-last-record.bin",
+          harness_input(0, data_file(one_int, records, 3, record_count=2)))
 
 
 if __name__ == "__main__":

@@ -78,7 +78,8 @@ TEST(ErrorKinds, EachFailureArrivesAsItsKind) {
         {"negative record count", [&] { PatchI32(dat, 0x20, -7); }, reopen, "EDamagedFile"},
         {"unknown field type", [&] { auto d = ReadFile(dat); d[56 + 0x15] = 99; WriteFile(dat, d); }, reopen,
          "EDamagedFile"},
-        {"index field number out of range", [&] { PatchI32(idx, 16 + 25, 77); }, reopen, "EDamagedFile"},
+        {"index count beyond the file", [&] { PatchI32(idx, 4, 100000); }, reopen, "EDamagedFile"},
+        {"record count beyond the file", [&] { PatchI32(dat, 0x20, 1000000); }, reopen, "EDamagedFile"},
         {"newer file version", [&] { PatchF64(dat, 0x28, 2.5); }, reopen, "EFileVersion"},
         {"older file version", [&] { PatchF64(dat, 0x28, 1.5); }, reopen, "EFileVersion"},
         // A table opened read-only is refused by the dataset framework before

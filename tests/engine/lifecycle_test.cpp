@@ -199,21 +199,39 @@ TEST(Lifecycle, ExclusiveOpenKeepsOthersOut) {
     EXPECT_NO_THROW(second->Open());
 }
 
+// Records beyond the header's count that a flush wrote before it crashed
+// (new IDs, the header not yet written) are left out by a read-only open and
+// cut off by a writable one; bytes beyond the count that are no such tail are
+// refused (OpenChecksTest has the cases).
 TEST(Lifecycle, SurplusBytesAreCutOffByAWritableOpen) {
     TempDir dir;
     auto table = MakeTable(dir, "s");
     CreatePeopleTable(*table);
+    const size_t exact = ReadFile(dir.Stem("s") + ".dat").size();
+    table->Open();
+    AddPerson(*table, "crashed", "batch");
+    table->Close();
     auto dat = ReadFile(dir.Stem("s") + ".dat");
-    const size_t exact = dat.size();
-    dat.resize(exact + 100, 0xAB);
+    std::memset(dat.data(), 0, 4);      // lastAutoInc 0
+    std::memset(dat.data() + 0x20, 0, 4);  // no records
+    dat.resize(dat.size() + 10, 0);     // and the start of another image
     WriteFile(dir.Stem("s") + ".dat", dat);
     table->SetReadOnly(true);
     table->Open();
+    EXPECT_EQ(table->RecordCount(), 0);
     table->Close();
-    EXPECT_EQ(ReadFile(dir.Stem("s") + ".dat").size(), exact + 100);
+    EXPECT_EQ(ReadFile(dir.Stem("s") + ".dat"), dat);
     table->SetReadOnly(false);
     table->Open();
     EXPECT_EQ(ReadFile(dir.Stem("s") + ".dat").size(), exact);
+    EXPECT_EQ(table->LastAutoInc(), 1);  // the cut record's ID is not handed out again
+    table->Close();
+    dat.resize(exact);
+    dat.resize(exact + 100, 0xAB);
+    WriteFile(dir.Stem("s") + ".dat", dat);
+    EXPECT_EQ(Message([&] { table->Open(); }),
+              "Error in TStoreTable.OpenTable - damaged table header in file " + dir.Stem("s") + ".dat.");
+    EXPECT_EQ(ReadFile(dir.Stem("s") + ".dat"), dat);
 }
 
 // Damaged files raise a clear exception and leave the files as they were.
@@ -248,7 +266,6 @@ TEST(Lifecycle, DamagedFilesRaiseAndAreNotChanged) {
         {"field width beyond the type", patchI32(dat, 56 + 2 * 32 + 0x18, 400), idx},
         {"unknown field type", [&] { auto d = dat; d[56 + 0x15] = 99; return d; }(), idx},
         {"index count beyond the file", dat, patchI32(idx, 4, 100000)},
-        {"index field number out of range", dat, patchI32(idx, 16 + 25, 77)},
         {"index file cut short", dat, std::vector<uint8_t>(idx.begin(), idx.begin() + 40)},
     };
     for (const auto& c : cases) {

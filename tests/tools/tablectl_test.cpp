@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -454,6 +456,22 @@ TEST_F(TablectlTest, FailuresExitWithTwoAndAMessage) {
     }
     // None of them made a table.
     EXPECT_FALSE(fs::exists(folder_ / "U.dat"));
+}
+
+// What the open repaired is shown, not hidden: an index file that does not
+// match the table is rebuilt and info says so; the table shows its records.
+TEST_F(TablectlTest, InfoShowsWhatTheOpenRebuilt) {
+    Ok({"create", "T", "Name:string:20"});
+    Ok({"insert", "T"}, "{\"Name\": \"a\"}\n{\"Name\": \"b\"}\n");
+    EXPECT_EQ(Json::parse(Ok({"info", "T"}).out).at("notes"), Json::array());
+    std::string idx = ReadFile(folder_ / "T.idx");
+    idx.replace(4, 4, std::string(4, '\0'));  // no index headers
+    std::ofstream(folder_ / "T.idx", std::ios::binary | std::ios::trunc) << idx;
+    const Json info = Json::parse(Ok({"info", "T"}).out);
+    EXPECT_EQ(info.at("notes"), Json::array({"index file T.idx did not match the table; it was rebuilt"}));
+    EXPECT_EQ(info.at("indexes").size(), 2u);
+    const std::string dump = Ok({"dump", "T"}).out;
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2) << dump;
 }
 
 TEST_F(TablectlTest, DamagedTablesExitWithThree) {

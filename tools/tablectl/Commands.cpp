@@ -154,6 +154,8 @@ int RunInfo(const CommandLine& line, std::istream&, std::ostream& out) {
                            {"allCaseInsensitive", index.allCaseInsensitive}});
     }
     info["indexes"] = std::move(indexes);
+    // What the open repaired or left out of damaged files.
+    info["notes"] = table.OpenNotes();
     table.CloseTable();
     out << info.dump(2) << '\n';
     return kExitOk;

@@ -5,6 +5,7 @@
 
 #include "ByteIO.h"
 #include "HalvingSearch.h"
+#include "IndexFileCheck.h"
 #include "IndexFileFormat.h"
 #include "TableFile.h"
 #include "TableStore.h"
@@ -236,6 +237,7 @@ namespace {
 void IndexList::Load(const std::string& path, int32_t changeStamp) {
     indexes_.clear();
     byName_.clear();
+    rebuiltAtLoad_ = false;
     memory_ = std::make_shared<OrderMemory>();
     // The headers are read through a buffer that grows as they need; the
     // orders, most of the file, go straight into one reused vector each.
@@ -262,8 +264,8 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
     fileVersion_ = LoadLE<double>(base + IndexFileAt::kVersion);
     if (count < 0 || static_cast<size_t>(count) > size / kMinIndexHeaderSize) Damaged(path);
     const bool oldHeaders = store_.Header().version < kVersionPackedHeaders;
-    const int fieldCount = store_.FieldCount();
     pos = IndexFileAt::kHeaders;
+    std::vector<IndexHeaderType> headers;
     for (int32_t i = 0; i < count; ++i) {
         IndexHeaderType h;
         need(kIndexNameSize);
@@ -303,11 +305,17 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
             pos += kIndexAllFlagsSize;
         }
         for (size_t f = 0; f < h.fieldNumbers.size(); ++f) {
-            const int32_t n = h.fieldNumbers[f];
-            if (n < -1 || n >= fieldCount) Damaged(path);
             h.ascending.push_back((asc[f / 8] >> (f % 8)) & 1);
             h.caseInsensitive.push_back((cas[f / 8] >> (f % 8)) & 1);
         }
+        headers.push_back(std::move(h));
+    }
+    // Headers that do not fit this table (field numbers it does not have,
+    // automatic indexes missing or over other fields) are replaced; their
+    // orders mean nothing for it.
+    IndexHeaderMatch match = MatchIndexHeaders(std::move(headers), store_);
+    rebuiltAtLoad_ = !match.matches;
+    for (auto& h : match.headers) {
         Index index(memory_);
         index.header = std::move(h);
         // The first of equal names wins, as a walk of the list would find.
@@ -315,7 +323,7 @@ void IndexList::Load(const std::string& path, int32_t changeStamp) {
         indexes_.push_back(std::move(index));
     }
     const int32_t n = store_.RecordCount();
-    bool fromFile = n > 0 && stamp == changeStamp &&
+    bool fromFile = match.matches && n > 0 && stamp == changeStamp &&
                     size - pos == static_cast<size_t>(count) * static_cast<size_t>(n) * kOrderEntrySize;
     if (fromFile) {
         // The orders are taken only when each is a true permutation; a damaged

@@ -67,7 +67,11 @@ public:
     Change RecordDeleted(int32_t physRecNo, int32_t last, int currentIndex);
 
     // The index file.
+    // A file whose headers do not match the table is read as far as it can
+    // be and replaced by the automatic indexes and the file's user-defined
+    // ones that still fit, all sorted anew (RebuiltAtLoad tells).
     void Load(const std::string& path, int32_t changeStamp);
+    bool RebuiltAtLoad() const { return rebuiltAtLoad_; }
     void Save(const std::string& path, int32_t changeStamp);
     double FileVersion() const { return fileVersion_; }
 
@@ -89,6 +93,7 @@ private:
     // Upper-cased index name -> number: a search names its field's index.
     std::unordered_map<std::string, int> byName_;
     double fileVersion_ = 2.0;
+    bool rebuiltAtLoad_ = false;
     uint64_t previousChange_ = 0;
     bool hadChange_ = false;
     int burstCount_ = 0;

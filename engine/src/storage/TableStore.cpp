@@ -5,10 +5,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ByteIO.h"
 #include "store/Errors.h"
 #include "store/Win1252.h"
 
 namespace store {
+
+namespace {
+
+[[noreturn]] void DamagedHeader(const std::string& path) {
+    throw EDamagedFile("Error in TStoreTable.OpenTable - damaged table header in file " + path + ".");
+}
+
+}  // namespace
 
 void TableStore::CreateDataFile(const std::string& path, const TableHeaderType& header,
                                 const std::vector<FieldHeaderType>& fields) {
@@ -44,8 +53,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
         if (header_.fieldCount < 1 ||
             static_cast<int64_t>(header_.fieldCount) * kFieldHeaderSize > fileSize - kTableHeaderSize)
             throw EReadError(msg::StreamRead);
-        if (header_.recordCount < 0 || !std::isfinite(header_.version))
-            throw EDamagedFile("Error in TStoreTable.OpenTable - damaged table header in file " + path + ".");
+        if (header_.recordCount < 0 || !std::isfinite(header_.version)) DamagedHeader(path);
     }
 
     fields_.clear();
@@ -73,7 +81,9 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
         throw EDamagedFile("Error in TStoreTable.OpenTable - damaged field headers in file " + path + ".");
     const int64_t needed =
         layout_.dataOffset + static_cast<int64_t>(header_.recordCount) * layout_.recordLength;
-    if (needed > fileSize) throw EReadError(msg::StreamRead);
+    // Records the header counts are missing: the count is wrong, or the
+    // records were cut; either way the table cannot be what was written.
+    if (needed > fileSize) DamagedHeader(path);
 
     records_.SetItemSize(layout_.recordLength);
     // Every field's null flag, within the image (old versions keep 8 flag
@@ -87,13 +97,38 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
         heads_.resize(static_cast<size_t>(header_.recordCount) * static_cast<size_t>(headSize_));
         for (int32_t n = 0; n < header_.recordCount; ++n) SetHead(n, records_.Item(n));
     }
+    CheckRecords(reader, fileSize, path);
     reader.Close();
 
     file_.Open(path, readOnly_ ? TableFile::Mode::Read : TableFile::Mode::ReadWrite, share);
+    // Only a surplus CheckRecords found to be a crashed flush's tail is left
+    // to cut here.
     if (!readOnly_ && file_.Size() > needed) file_.SetSize(needed);
 
     const uint64_t available = options.freeMemory ? options.freeMemory->AvailableBytes() : (1ull << 30);
     log_ = std::make_unique<TstBufferLogArray>(file_, layout_.dataOffset, records_, options.clock, available / 10);
+}
+
+// The records' IDs must fit the layout and the header, and a surplus must be
+// a crashed flush's tail; lastAutoInc is raised to every ID the file holds,
+// the tail's included, so that no ID a record held is handed out again.
+void TableStore::CheckRecords(TableFile& reader, int64_t fileSize, const std::string& path) {
+    notes_.clear();
+    std::vector<int32_t> ids(static_cast<size_t>(header_.recordCount));
+    for (int32_t n = 0; n < header_.recordCount; ++n) ids[static_cast<size_t>(n)] = LoadLE<int32_t>(Head(n));
+    idReport_ = CheckRecordIds(ids);
+    if (!idReport_.Trusted() || !IdsFitLastAutoInc(idReport_.highestId, header_))
+        throw EDamagedFile("Error in TStoreTable.OpenTable - damaged field headers in file " + path + ".");
+    SurplusReport surplus;
+    if (fileSize > layout_.dataOffset + static_cast<int64_t>(header_.recordCount) * layout_.recordLength) {
+        surplus = CheckSurplus(reader, fileSize, header_, layout_, idReport_, records_);
+        if (!surplus.trusted) DamagedHeader(path);
+        notes_.push_back("data file " + path + " held " + std::to_string(surplus.wholeRecords) + " records and " +
+                         std::to_string(surplus.partialBytes) +
+                         " bytes beyond its record count, left by a write that did not finish; " +
+                         (readOnly_ ? "they were left out" : "they were cut off"));
+    }
+    header_.lastAutoInc = std::max({header_.lastAutoInc, idReport_.highestId, surplus.highestId});
 }
 
 void TableStore::Abandon() {
@@ -101,6 +136,7 @@ void TableStore::Abandon() {
     file_.Close();
     records_.Clear();
     heads_ = {};
+    idReport_ = {};
     fields_.clear();
     fieldByName_.clear();
 }
@@ -116,6 +152,7 @@ void TableStore::Close() {
     file_.Close();
     records_.Clear();
     heads_ = {};
+    idReport_ = {};
     fields_.clear();
     fieldByName_.clear();
 }

@@ -10,6 +10,7 @@
 
 #include "BufferLog.h"
 #include "FileFormat.h"
+#include "OpenChecks.h"
 #include "RecordsArray.h"
 #include "TableFile.h"
 
@@ -59,6 +60,11 @@ public:
     // Null-flag bytes in a head.
     int HeadNullBytes() const { return headSize_ - 4; }
     bool ReadOnly() const { return readOnly_; }
+    // What the open found in the records' IDs (the last record repeating an
+    // earlier ID is reported there, not refused).
+    const RecordIdReport& IdReport() const { return idReport_; }
+    // What the open repaired or left out that a caller may tell the user.
+    const std::vector<std::string>& Notes() const { return notes_; }
 
     // Record changes in memory; each queues what the file needs.
     int32_t Append(const uint8_t* image);  // returns the new physRecNo
@@ -72,6 +78,7 @@ public:
     size_t PendingEntries() const { return log_ ? log_->Count() : 0; }
 
 private:
+    void CheckRecords(TableFile& reader, int64_t fileSize, const std::string& path);
     void WriteHeaderAndLength();
     void SetHead(int32_t physRecNo, const uint8_t* image);
 
@@ -85,6 +92,8 @@ private:
     int headSize_ = 4;
     std::unique_ptr<TstBufferLogArray> log_;
     bool readOnly_ = false;
+    RecordIdReport idReport_;
+    std::vector<std::string> notes_;
 };
 
 }  // namespace store

@@ -1,6 +1,7 @@
 // TStoreTable: creating and choosing indexes, and the index definitions the
 // dataset shows.
 #include "FileFormat.h"
+#include "IndexFileCheck.h"
 #include "IndexList.h"
 #include "TableStore.h"
 #include "store/StoreTable.h"
@@ -63,14 +64,7 @@ void TStoreTable::CreateIndex(const std::string& name, const std::vector<IndexFi
         // indexing the first field.
         const int no = InternalGetFieldNo(n);
         const TFieldType type = headers[static_cast<size_t>(no)].type;
-        switch (type) {
-            case TFieldType::ftString: case TFieldType::ftSmallint: case TFieldType::ftInteger:
-            case TFieldType::ftWord: case TFieldType::ftBoolean: case TFieldType::ftFloat:
-            case TFieldType::ftCurrency: case TFieldType::ftBCD: case TFieldType::ftDate:
-            case TFieldType::ftTime: case TFieldType::ftDateTime: case TFieldType::ftWideString:
-            case TFieldType::ftLargeint: break;
-            default: throw Exception("Error in TStoreTable.CreateIndex - unsupported field type!");
-        }
+        if (!IsIndexableType(type)) throw Exception("Error in TStoreTable.CreateIndex - unsupported field type!");
         header.fieldNumbers.push_back(no);
         header.ascending.push_back((field.options & ixDescending) ? 0 : 1);
         const bool text = type == TFieldType::ftString || type == TFieldType::ftWideString;

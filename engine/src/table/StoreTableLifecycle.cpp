@@ -276,6 +276,7 @@ void TStoreTable::OpenTable() {
     view_->Clear();
     viewPos_ = -1;
     if (tableName_.empty()) throw Exception("Error in TStoreTable.OpenTable - name is empty.");
+    openNotes_.clear();
     const std::string stem = Stem();
     store_ = std::make_unique<TableStore>();
     try {
@@ -286,6 +287,7 @@ void TStoreTable::OpenTable() {
         options.freeMemory = freeMemory_;
         options.versionLabel = databaseName_ + "/" + tableName_;
         store_->Open(stem + ".dat", options);
+        openNotes_ = store_->Notes();
         const TableHeaderType& header = store_->Header();
         encrypted_ = header.encrypted != 0;
         blobCompression_ = static_cast<TCompressionLevel>(header.compression <= 3 ? header.compression : 0);
@@ -311,9 +313,11 @@ void TStoreTable::OpenTable() {
             blobs_ = std::move(blobs);
         }
         indexes_ = std::make_unique<IndexList>(*store_, tickCounter_);
-        if (FileExists(IndexFilePath()))
+        if (FileExists(IndexFilePath())) {
             indexes_->Load(IndexFilePath(), header.changeStamp);
-        else if (!creating_)
+            if (indexes_->RebuiltAtLoad())
+                openNotes_.push_back("index file " + IndexFilePath() + " did not match the table; it was rebuilt");
+        } else if (!creating_)
             // Without an index file there is no order to show the records in:
             // the automatic indexes are made anew.
             AddAutomaticIndexes();

@@ -64,6 +64,11 @@ public:
     void RenameTable(const std::string& newName);
     void FlushTable();
     bool TableOpen() const;
+    // What the last open repaired or left out of damaged files, for the
+    // user: a tail a crashed write left beyond the records, an index file
+    // that did not match the table and was rebuilt. Not errors: the table is
+    // open with every record.
+    const std::vector<std::string>& OpenNotes() const { return openNotes_; }
 
     // Table facts while open.
     int32_t LastAutoInc() const;
@@ -281,6 +286,7 @@ private:
     bool inserting_ = false;
     bool creating_ = false;  // CreateTable adds the automatic indexes itself
     bool deferIndexSave_ = false;
+    std::vector<std::string> openNotes_;
 
     std::unique_ptr<TSearchParser> filterParser_;
     std::unique_ptr<TSearchParser> masterParser_;

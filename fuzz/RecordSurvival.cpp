@@ -1,0 +1,78 @@
+// Reading the record images of a data file with its own headers, for the
+// harness's check that no record a run did not delete is lost.
+#include "RecordSurvival.h"
+
+#include <vector>
+
+#include "FileFormat.h"
+
+namespace fuzzing {
+
+namespace {
+
+struct Layout {
+    store::TableHeaderType header;
+    store::RecordLayout layout;
+};
+
+// The layout the headers give, or false when they give none (the engine
+// refuses such a file before it reads a record).
+bool ReadLayout(const std::string& bytes, Layout& out) {
+    if (bytes.size() < static_cast<size_t>(store::kTableHeaderSize)) return false;
+    out.header = store::TableHeaderType::Decode(
+        *reinterpret_cast<const uint8_t(*)[store::kTableHeaderSize]>(bytes.data()));
+    const int64_t fieldCount = out.header.fieldCount;
+    if (fieldCount < 1 ||
+        fieldCount * store::kFieldHeaderSize > static_cast<int64_t>(bytes.size()) - store::kTableHeaderSize)
+        return false;
+    std::vector<store::FieldHeaderType> fields;
+    int64_t width = 0;
+    for (int64_t i = 0; i < fieldCount; ++i) {
+        fields.push_back(store::DecodeFieldHeader(*reinterpret_cast<const uint8_t(*)[store::kFieldHeaderSize]>(
+            bytes.data() + store::kTableHeaderSize + store::kFieldHeaderSize * i)));
+        if (fields.back().size < 0 || fields.back().size >= 65536) return false;
+        width += fields.back().size;
+    }
+    if (width >= 65536) return false;
+    out.layout = store::RecordLayout::Compute(fields, out.header.version);
+    return true;
+}
+
+}  // namespace
+
+DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom) {
+    DataFileRecords out;
+    Layout own, given;
+    if (!ReadLayout(bytes, own) || !ReadLayout(layoutFrom, given)) return out;
+    out.readable = true;
+    const store::RecordLayout& l = given.layout;
+    const auto length = static_cast<size_t>(l.recordLength);
+    const size_t whole = bytes.size() < static_cast<size_t>(l.dataOffset)
+                             ? 0
+                             : (bytes.size() - static_cast<size_t>(l.dataOffset)) / length;
+    const size_t counted = own.header.recordCount < 0 ? 0 : static_cast<size_t>(own.header.recordCount);
+    RecordSet countedImages;
+    for (size_t p = 0; p < whole; ++p) {
+        std::string image = bytes.substr(static_cast<size_t>(l.dataOffset) + p * length, length);
+        const int32_t id = l.Id(reinterpret_cast<const uint8_t*>(image.data()));
+        if (p < counted) {
+            countedImages.emplace(id, image);
+            out.real.emplace(id, image);
+        } else if (id >= 1 && id <= own.header.lastAutoInc && !countedImages.contains({id, image})) {
+            out.real.emplace(id, image);
+        }
+        out.all.emplace(id, std::move(image));
+    }
+    return out;
+}
+
+std::string FirstLostRecord(const DataFileRecords& before, const DataFileRecords& after,
+                            const std::set<int32_t>& changed) {
+    for (const auto& record : before.real) {
+        if (changed.contains(record.first) || after.all.contains(record)) continue;
+        return "the record with ID " + std::to_string(record.first) + " is gone from the data file";
+    }
+    return {};
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,36 @@
+#pragma once
+// Whether the records of a data file survived what the engine did to it: the
+// harness takes the records of the file before the run, by ID and bytes,
+// and every one must still be in the file after it, except those the run's
+// own posts changed or deleted.
+//
+// The records before are the ones the header counts, and the whole images
+// beyond the count whose ID the header's lastAutoInc says was handed out
+// before the header was written (a count damaged too low, not a crashed
+// flush's new records) unless they repeat a counted record byte for byte.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace fuzzing {
+
+// (ID, image bytes) of records.
+using RecordSet = std::set<std::pair<int32_t, std::string>>;
+
+struct DataFileRecords {
+    bool readable = false;  // the headers give a layout at all
+    RecordSet real;         // the records before, as above
+    RecordSet all;          // every whole image, counted or not
+};
+
+// The records of a data file's bytes, read with the layout of `layoutFrom`
+// (the file before the run: the engine never changes the field headers).
+DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom);
+
+// The first record of `before.real` that `after.all` lacks and whose ID is
+// not in `changed`, as a text for the finding; empty when none.
+std::string FirstLostRecord(const DataFileRecords& before, const DataFileRecords& after,
+                            const std::set<int32_t>& changed);
+
+}  // namespace fuzzing
