@@ -26,7 +26,8 @@ public:
         std::string versionLabel;
     };
 
-    // Writes a new, empty data file. Field headers must carry stored widths.
+    // Writes a new, empty data file and makes it durable. Field headers
+    // must carry stored widths.
     static void CreateDataFile(const std::string& path, const TableHeaderType& header,
                                const std::vector<FieldHeaderType>& fields);
 
@@ -65,14 +66,21 @@ public:
     void Replace(int32_t physRecNo, const uint8_t* image);
     void Remove(int32_t physRecNo);  // the last record moves into the slot
 
-    // Flushes when the log is due; true when it did.
+    // Flushes when the log is due; true when it did. A failure before the
+    // header reached the file leaves the file as it was before the flush,
+    // as far as the table's next open can tell (see WriteLog).
     bool FlushIfDue();
-    // Writes the header, the file length and the log now.
+    // Writes the log, the header and the file length now and makes them
+    // durable (fdatasync).
     void FlushTable();
     size_t PendingEntries() const { return log_ ? log_->Count() : 0; }
 
 private:
-    void WriteHeaderAndLength();
+    void WriteLog();
+    void WriteHeader(int32_t recordCount);
+    // Drops the copies a delete whose header did not reach the file left
+    // behind, and raises lastAutoInc to the highest ID (TableStoreRecovery.cpp).
+    void DropMovedCopies();
     void SetHead(int32_t physRecNo, const uint8_t* image);
 
     TableFile file_;
@@ -85,6 +93,8 @@ private:
     int headSize_ = 4;
     std::unique_ptr<TstBufferLogArray> log_;
     bool readOnly_ = false;
+    // The record count the file's header holds.
+    int32_t diskCount_ = 0;
 };
 
 }  // namespace store
