@@ -253,8 +253,9 @@ void TStoreTable::CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, con
             deferIndexSave_ = true;
             AddAutomaticIndexes();
             deferIndexSave_ = false;
-            // Saved here, so that a failure is the create's own and not a
-            // close's "the change is stored".
+            // Written here, with the data file, so that a failure is the
+            // create's own and not a close's "the change is stored"; then
+            // nothing is left to write.
             SaveIndexFile();
         } catch (...) {
             creating_ = false;
@@ -262,7 +263,7 @@ void TStoreTable::CreateTable(std::vector<FieldHeaderType>& fieldHeaderList, con
             AbandonOpen();
             throw;
         }
-        CloseTable();
+        AbandonOpen();
         tableName_ = finalName;
         SwapInBuiltTable(stem, finalStem, blobFields > 0);
     } catch (...) {
