@@ -48,6 +48,11 @@ public:
     std::vector<Step> steps;
     std::optional<Step> failed;
     void Stop() { stopped_ = true; }
+    // Makes the next mutating call fail.
+    void FailNext() {
+        mode_ = Mode::Fail;
+        at_ = steps.size();
+    }
 
     int Open(const std::string& path, int flags, mode_t mode) override {
         if (flags & (O_CREAT | O_TRUNC)) {
@@ -432,5 +437,52 @@ INSTANTIATE_TEST_SUITE_P(Operations, CrashPoints, ::testing::Range<size_t>(0, 9)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return name;
 });
+
+}  // namespace
+
+namespace {
+
+// A post whose write-behind flush fails is taken back whole: the dataset
+// stays in its state, the table as before, and posting again stores the
+// record once (an insert) or the new values (an edit).
+TEST(FailedPost, IsTakenBackSoThatASecondPostStoresOnce) {
+    World w;
+    Prepare(w);
+    // A file keeps the layer it was opened through.
+    auto fs = std::make_shared<BreakingFileSystem>(BreakingFileSystem::Mode::Count, 0, (w.dir.Path() / "s").string());
+    store::SetFileSystem(fs);
+    auto& t = w.Open();
+    store::SetFileSystem(nullptr);
+    AddPerson(t, "Fritz", "Celle", 7);
+    w.clock->now += 5000;  // the log is due with the next change
+    const int32_t count = t.TableRecordCount();
+    fs->FailNext();
+    t.Insert();
+    t.FieldByName("Name").SetAsString("Gerd");
+    EXPECT_EQ(Message([&] { t.Post(); }), "Stream-Write-Fehler: " + w.dir.Stem("t") + ".dat: No space left on device");
+    EXPECT_EQ(t.State(), store::TDataSetState::dsInsert);
+    EXPECT_EQ(t.TableRecordCount(), count);
+    t.Post();
+    EXPECT_EQ(t.TableRecordCount(), count + 1);
+
+    AddPerson(t, "Hanna", "Bonn", 9);
+    w.clock->now += 5000;
+    Find(t, "Bert");
+    t.Edit();
+    t.FieldByName("Name").SetAsString("Zeno");
+    fs->FailNext();
+    EXPECT_EQ(Message([&] { t.Post(); }), "Stream-Write-Fehler: " + w.dir.Stem("t") + ".dat: No space left on device");
+    EXPECT_EQ(t.State(), store::TDataSetState::dsEdit);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "Zeno");
+    t.Cancel();  // the table itself holds the old values
+    EXPECT_EQ(Column(t, "Name"), (std::vector<std::string>{"Anna", "Bert", "Cora", "Dirk", "Emil", "Fritz", "Gerd", "Hanna"}));
+    Find(t, "Bert");
+    t.Edit();
+    t.FieldByName("Name").SetAsString("Zeno");
+    t.Post();
+    w.table.reset();
+    w.Open();
+    EXPECT_EQ(Column(*w.table, "Name"), (std::vector<std::string>{"Anna", "Zeno", "Cora", "Dirk", "Emil", "Fritz", "Gerd", "Hanna"}));
+}
 
 }  // namespace
