@@ -317,7 +317,7 @@ private slots:
         const QByteArray idx = ReadAll(QStringLiteral("Default.idx"));
         QVERIFY(QDir().mkdir(QStringLiteral("Kunden.dat")));
         NameDialog(&Tmain_form::SpeedButton12Click, QStringLiteral("Kunden"));
-        QCOMPARE(errors_, QStringList(QStringLiteral("Datei Kunden.dat kann nicht erstellt werden")));
+        QCOMPARE(errors_, QStringList(QStringLiteral("Datei Kunden.dat kann nicht erstellt werden: Is a directory")));
         QVERIFY(QFileInfo(QStringLiteral("Kunden.dat")).isDir());
         QCOMPARE(ReadAll(QStringLiteral("Default.dat")), dat);
         QCOMPARE(ReadAll(QStringLiteral("Default.idx")), idx);
@@ -337,7 +337,7 @@ private slots:
         AddRecord({{QStringLiteral("pvornachname"), QStringLiteral("K1")}});
         QVERIFY(QDir().mkpath(QStringLiteral("Partner.idx/voll")));
         NameDialog(&Tmain_form::SpeedButton13Click, QStringLiteral("Partner"));
-        QCOMPARE(errors_, QStringList(QStringLiteral("Error in TStoreTable.RenameTable - Kunden.idx file cannot be renamed.")));
+        QCOMPARE(errors_, QStringList(QStringLiteral("Error in TStoreTable.RenameTable - Kunden.idx file cannot be renamed: File exists.")));
         QVERIFY(QFile::exists(QStringLiteral("Kunden.dat")));
         QVERIFY(QFile::exists(QStringLiteral("Kunden.idx")));
         QVERIFY(!QFile::exists(QStringLiteral("Partner.dat")));

@@ -286,6 +286,7 @@ struct Case {
     int ownIndexSaves = 0;
     // The engine's text for a failing removal of `path`.
     std::function<std::string(const std::string&)> removeText;
+    const char* removeEnd = "";
 };
 
 std::string ExpectedMessage(const Case& c, const Step& s, bool wrapped) {
@@ -296,8 +297,8 @@ std::string ExpectedMessage(const Case& c, const Step& s, bool wrapped) {
         case Call::Truncate: inner = "Stream-Write-Fehler: " + s.path + ": " + reason; break;
         case Call::Create: inner = "Datei " + s.path + " kann nicht erstellt werden: " + reason; break;
         case Call::Rename: inner = "Datei " + s.to + " kann nicht erstellt werden: " + reason; break;
-        case Call::Link: inner = "Error in TStoreTable.RenameTable - " + s.path + " file cannot be renamed: " + reason; break;
-        case Call::Remove: inner = c.removeText(s.path) + ": " + reason; break;
+        case Call::Link: inner = "Error in TStoreTable.RenameTable - " + s.path + " file cannot be renamed: " + reason + "."; break;
+        case Call::Remove: inner = c.removeText(s.path) + ": " + reason + c.removeEnd; break;
     }
     const bool indexFile = s.path.find(".idx") != std::string::npos || s.to.find(".idx") != std::string::npos;
     if (wrapped && indexFile)
@@ -413,9 +414,9 @@ const std::vector<Case>& Cases() {
          },
          "t", true, false, 0, [](const std::string& p) { return "Datei " + p + " kann nicht erstellt werden"; }},
         {"rename", [](World& w) { MakeTable(w.dir, "t", w.clock)->RenameTable("u"); }, "u", true, false, 0,
-         [](const std::string& p) { return "Error in TStoreTable.RenameTable - " + p + " file cannot be renamed"; }},
+         [](const std::string& p) { return "Error in TStoreTable.RenameTable - " + p + " file cannot be renamed"; }, "."},
         {"drop", [](World& w) { MakeTable(w.dir, "t", w.clock)->DeleteTable(); }, "t", true, false, 0,
-         [](const std::string& p) { return "Error in TStoreTable.DeleteTable - " + p + " file cannot be deleted"; }},
+         [](const std::string& p) { return "Error in TStoreTable.DeleteTable - " + p + " file cannot be deleted"; }, "."},
         {"index save",
          [](World& w) {
              auto& t = w.Open();

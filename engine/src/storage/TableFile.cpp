@@ -162,12 +162,12 @@ void TableFile::Rename(const std::string& from, const std::string& to, const std
     SyncFolderOf(to);
 }
 
-void TableFile::Link(const std::string& from, const std::string& to, const std::string& message) {
-    if (CurrentFileSystem()->Link(from, to) != 0) throw EWriteError(message + ": " + Reason(errno));
+void TableFile::Link(const std::string& from, const std::string& to, const std::string& message, const char* end) {
+    if (CurrentFileSystem()->Link(from, to) != 0) throw EWriteError(message + ": " + Reason(errno) + end);
 }
 
-void TableFile::Remove(const std::string& path, const std::string& message) {
-    if (CurrentFileSystem()->Remove(path) != 0) throw EWriteError(message + ": " + Reason(errno));
+void TableFile::Remove(const std::string& path, const std::string& message, const char* end) {
+    if (CurrentFileSystem()->Remove(path) != 0) throw EWriteError(message + ": " + Reason(errno) + end);
 }
 
 // A rename or a new name is durable only when its folder is; a folder that

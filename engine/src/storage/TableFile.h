@@ -51,10 +51,10 @@ public:
     static void ReplaceAll(const std::string& path, const void* data, size_t n, bool sync);
     static std::string TempName(const std::string& path) { return path + ".tmp"; }
     // Renames (or links) a file and removes one, raising with `message` +
-    // ": " + the system's reason; the folder of `to` is synced after.
+    // ": " + the system's reason + `end`; a rename syncs the folder of `to`.
     static void Rename(const std::string& from, const std::string& to, const std::string& message);
-    static void Link(const std::string& from, const std::string& to, const std::string& message);
-    static void Remove(const std::string& path, const std::string& message);
+    static void Link(const std::string& from, const std::string& to, const std::string& message, const char* end = "");
+    static void Remove(const std::string& path, const std::string& message, const char* end = "");
     static void SyncFolderOf(const std::string& path);
 
 private:

@@ -417,7 +417,7 @@ void TStoreTable::DeleteTable() {
     for (const char* ext : {".dat", ".bdf", ".bif", ".idx"}) {
         const std::string file = stem + ext;
         if (FileExists(file))
-            TableFile::Remove(file, "Error in TStoreTable.DeleteTable - " + file + " file cannot be deleted");
+            TableFile::Remove(file, "Error in TStoreTable.DeleteTable - " + file + " file cannot be deleted", ".");
     }
     TableFile::SyncFolderOf(stem);
 }
@@ -441,7 +441,7 @@ void TStoreTable::RenameTable(const std::string& newName) {
             const std::string from = oldStem + ext, to = newStem + ext;
             if (FileExists(to))
                 TableFile::Remove(to, "Error in TStoreTable.RenameTable - " + from + " file cannot be overwritten");
-            TableFile::Link(from, to, "Error in TStoreTable.RenameTable - " + from + " file cannot be renamed");
+            TableFile::Link(from, to, "Error in TStoreTable.RenameTable - " + from + " file cannot be renamed", ".");
             linked.push_back(to);
         }
     } catch (...) {
@@ -450,7 +450,8 @@ void TStoreTable::RenameTable(const std::string& newName) {
     }
     TableFile::SyncFolderOf(newStem);
     for (auto it = exts.rbegin(); it != exts.rend(); ++it)
-        TableFile::Remove(oldStem + *it, "Error in TStoreTable.RenameTable - " + oldStem + *it + " file cannot be renamed");
+        TableFile::Remove(oldStem + *it, "Error in TStoreTable.RenameTable - " + oldStem + *it + " file cannot be renamed",
+                          ".");
     TableFile::SyncFolderOf(oldStem);
     tableName_ = newName;
     SetActive(wasActive);
