@@ -292,7 +292,7 @@ private slots:
         Main().SpeedButton5Click();
         SetModalHook(nullptr);
         QCOMPARE(oks, 2);
-        QCOMPARE(errors_, QStringList(QStringLiteral("Stream-Write-Fehler")));
+        QCOMPARE(errors_, QStringList(QStringLiteral("Stream-Write-Fehler: Default.dat: File too large")));
         QCOMPARE(shown, QStringLiteral("Zweiter"));
         if (afterRefusal != 1)
             QSKIP("Engine fault: a Post that fails while the write-behind log is written keeps the new record in "
