@@ -292,7 +292,7 @@ private slots:
         Main().SpeedButton5Click();
         SetModalHook(nullptr);
         QCOMPARE(oks, 2);
-        QCOMPARE(errors_, QStringList(QStringLiteral("Stream-Write-Fehler")));
+        QCOMPARE(errors_, QStringList(QStringLiteral("Stream-Write-Fehler: Default.dat: File too large")));
         QCOMPARE(shown, QStringLiteral("Zweiter"));
         if (afterRefusal != 1)
             QSKIP("Engine fault: a Post that fails while the write-behind log is written keeps the new record in "
@@ -317,7 +317,7 @@ private slots:
         const QByteArray idx = ReadAll(QStringLiteral("Default.idx"));
         QVERIFY(QDir().mkdir(QStringLiteral("Kunden.dat")));
         NameDialog(&Tmain_form::SpeedButton12Click, QStringLiteral("Kunden"));
-        QCOMPARE(errors_, QStringList(QStringLiteral("Datei Kunden.dat kann nicht erstellt werden")));
+        QCOMPARE(errors_, QStringList(QStringLiteral("Datei Kunden.dat kann nicht erstellt werden: Is a directory")));
         QVERIFY(QFileInfo(QStringLiteral("Kunden.dat")).isDir());
         QCOMPARE(ReadAll(QStringLiteral("Default.dat")), dat);
         QCOMPARE(ReadAll(QStringLiteral("Default.idx")), idx);
@@ -337,7 +337,7 @@ private slots:
         AddRecord({{QStringLiteral("pvornachname"), QStringLiteral("K1")}});
         QVERIFY(QDir().mkpath(QStringLiteral("Partner.idx/voll")));
         NameDialog(&Tmain_form::SpeedButton13Click, QStringLiteral("Partner"));
-        QCOMPARE(errors_, QStringList(QStringLiteral("Error in TStoreTable.RenameTable - Kunden.idx file cannot be renamed.")));
+        QCOMPARE(errors_, QStringList(QStringLiteral("Error in TStoreTable.RenameTable - Kunden.idx file cannot be renamed: File exists.")));
         QVERIFY(QFile::exists(QStringLiteral("Kunden.dat")));
         QVERIFY(QFile::exists(QStringLiteral("Kunden.idx")));
         QVERIFY(!QFile::exists(QStringLiteral("Partner.dat")));

@@ -183,7 +183,7 @@ TEST(Lifecycle, OpenRefusesNewerVersionsAndMissingFiles) {
         missing->Open();
         FAIL();
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Datei " + dir.Stem("none") + ".dat kann nicht geöffnet werden");
+        EXPECT_EQ(std::string(e.what()), "Datei " + dir.Stem("none") + ".dat kann nicht geöffnet werden: No such file or directory");
     }
 }
 

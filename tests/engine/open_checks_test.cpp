@@ -198,13 +198,17 @@ TEST(RecordIdCheck, FindsBadRepeatedAndTrailingDuplicateIds) {
 // A crashed delete can leave the last record as a copy of an earlier one:
 // the open does not refuse it (what to do with it is left to the crash
 // recovery).
-TEST_F(OpenChecksTest, TheLastRecordRepeatingAnEarlierIdIsNotRefused) {
+// A delete moves the last record into the hole, then writes the smaller
+// count: stopped in between, the last record's ID is in two slots. The open
+// is not refused; the recovery keeps the lower slot and drops the copy.
+TEST_F(OpenChecksTest, TheMovedCopyOfACrashedDeleteIsDroppedNotRefused) {
     Make(5);
     auto d = ReadFile(dat);
     std::memcpy(d.data() + RecordAt(1), d.data() + RecordAt(4), kRecordLength);
     WriteFile(dat, d);
     auto table = Open(true);
-    EXPECT_EQ(table->TableRecordCount(), 5);
+    EXPECT_EQ(table->TableRecordCount(), 4);
+    EXPECT_EQ(Column(*table, "id"), (std::vector<std::string>{"1", "3", "4", "5"}));
 }
 
 // Each case gives the five people an index file that does not belong to

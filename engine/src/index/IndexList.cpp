@@ -170,7 +170,7 @@ IndexList::Change IndexList::RecordDeleted(int32_t physRecNo, int32_t last, int 
 
 // Index file: stamp, count, version, the headers, then every order when the
 // table has records.
-void IndexList::Save(const std::string& path, int32_t changeStamp) {
+std::vector<uint8_t> IndexList::EncodeHeaders(int32_t changeStamp) const {
     std::vector<uint8_t> out(IndexFileAt::kHeaders);
     StoreLE<int32_t>(out.data() + IndexFileAt::kChangeStamp, changeStamp);
     StoreLE<int32_t>(out.data() + IndexFileAt::kIndexCount, static_cast<int32_t>(indexes_.size()));
@@ -198,10 +198,30 @@ void IndexList::Save(const std::string& path, int32_t changeStamp) {
         p[0] = h.allCaseInsensitive ? 1 : 0;
         p[1] = h.allDescending ? 1 : 0;
     }
+    return out;
+}
+
+void IndexList::Save(const std::string& path, int32_t changeStamp) {
     // The orders follow the headers, written from a small buffer as they
-    // are walked: the file is as large as the orders together.
+    // are walked: the file is as large as the orders together. The file is
+    // written under another name, made durable and renamed over the old one:
+    // a reader, a process stopped half-way or a failing write finds the old
+    // file or the new one whole, and a reader holding the old one does not
+    // stand in the way.
+    const std::string temp = TableFile::TempName(path);
+    try {
+        WriteFile(temp, changeStamp);
+    } catch (...) {
+        CurrentFileSystem()->Remove(temp);
+        throw;
+    }
+    TableFile::Rename(temp, path, "Datei " + path + " kann nicht erstellt werden");
+}
+
+void IndexList::WriteFile(const std::string& path, int32_t changeStamp) {
+    std::vector<uint8_t> out = EncodeHeaders(changeStamp);
     TableFile file;
-    file.Open(path, TableFile::Mode::Overwrite);
+    file.Open(path, TableFile::Mode::Create);
     file.Write(out.data(), static_cast<int64_t>(out.size()));
     const int32_t n = store_.RecordCount();
     if (n > 0) {
@@ -222,7 +242,7 @@ void IndexList::Save(const std::string& path, int32_t changeStamp) {
         }
         writeChunk();
     }
-    if (file.Size() != file.Position()) file.SetSize(file.Position());
+    file.Sync();
 }
 
 namespace {

@@ -82,6 +82,8 @@ private:
         IndexOrder order;
         bool sorted = false;
     };
+    std::vector<uint8_t> EncodeHeaders(int32_t changeStamp) const;
+    void WriteFile(const std::string& path, int32_t changeStamp);
     bool MaintainAll();
     void Sort(Index& index);
 

@@ -197,7 +197,7 @@ void BlobIndex::Save(const std::string& path) const {
     std::vector<uint8_t> out(4 + packed.size());
     StoreLE<int32_t>(out.data(), static_cast<int32_t>(image.size()));
     std::memcpy(out.data() + 4, packed.data(), packed.size());
-    TableFile::WriteAll(path, out.data(), out.size());
+    TableFile::ReplaceAll(path, out.data(), out.size(), false);
 }
 
 void BlobIndex::DeleteRow(int32_t r) {

@@ -10,6 +10,7 @@ TstBufferLogArray::TstBufferLogArray(TableFile& dataFile, int64_t dataOffset, co
 
 void TstBufferLogArray::QueueRecord(int32_t physRecNo) {
     entries_.push_back({clock_->NowMs(), 0, physRecNo});
+    if (physRecNo < lowest_) lowest_ = physRecNo;
     held_.Reach(static_cast<int64_t>(entries_.size()));
 }
 
@@ -46,6 +47,7 @@ void TstBufferLogArray::Flush() {
     writeRun();
     entries_.clear();
     held_ = {};
+    lowest_ = INT32_MAX;
 }
 
 }  // namespace store

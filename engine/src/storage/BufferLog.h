@@ -12,6 +12,7 @@
 // at each change, without copying every image twice on its way to the file.
 // Slots beyond the record count at the flush are cut off right after it and
 // are skipped.
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     void QueueRecord(int32_t physRecNo);
     bool Empty() const { return entries_.empty(); }
     size_t Count() const { return entries_.size(); }
+    // The lowest slot an entry names (INT32_MAX when empty): a flush that
+    // writes below the file's record count writes over records in place.
+    int32_t LowestSlot() const { return lowest_; }
     bool IsDue();
     // Writes every entry in change order, then empties the log. A failed
     // write leaves the log as it was.
@@ -53,6 +57,7 @@ private:
     std::shared_ptr<TTickCounter> clock_;
     uint64_t byteLimit_;
     std::vector<Entry> entries_;
+    int32_t lowest_ = INT32_MAX;
     // The images a record array of copies would have room for, the measure
     // of the byte rule.
     CapacitySteps held_;

@@ -1,25 +1,28 @@
 #include "TableFile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "store/Errors.h"
 
 namespace store {
 
+std::string Reason(int code) { return std::strerror(code); }
+
 TableFile::~TableFile() { Close(); }
 
 TableFile::TableFile(TableFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), position_(other.position_), path_(std::move(other.path_)) {}
+    : fs_(std::move(other.fs_)), fd_(std::exchange(other.fd_, -1)), position_(other.position_),
+      path_(std::move(other.path_)) {}
 
 TableFile& TableFile::operator=(TableFile&& other) noexcept {
     if (this != &other) {
         Close();
+        fs_ = std::move(other.fs_);
         fd_ = std::exchange(other.fd_, -1);
         position_ = other.position_;
         path_ = std::move(other.path_);
@@ -27,8 +30,15 @@ TableFile& TableFile::operator=(TableFile&& other) noexcept {
     return *this;
 }
 
+void TableFile::Fail(bool reading) const {
+    const std::string reason = Reason(errno);
+    if (reading) throw EReadError(std::string(msg::StreamRead) + ": " + path_ + ": " + reason);
+    throw EWriteError(std::string(msg::StreamWrite) + ": " + path_ + ": " + reason);
+}
+
 void TableFile::Open(const std::string& path, Mode mode, Share share) {
     Close();
+    auto fs = CurrentFileSystem();
     int flags = O_CLOEXEC;
     switch (mode) {
         case Mode::Read: flags |= O_RDONLY; break;
@@ -36,25 +46,27 @@ void TableFile::Open(const std::string& path, Mode mode, Share share) {
         case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
         case Mode::Overwrite: flags |= O_RDWR | O_CREAT; break;
     }
-    int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) {
-        if (mode == Mode::Create || mode == Mode::Overwrite) throw EFCreateError("Datei " + path + " kann nicht erstellt werden");
-        throw EFOpenError("Datei " + path + " kann nicht geöffnet werden");
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw EFOpenError("Datei " + path + " kann nicht geöffnet werden");
-    }
     const bool writing = mode == Mode::Create || mode == Mode::Overwrite;
-    const int lock = (share == Share::Exclusive || writing) ? LOCK_EX : LOCK_SH;
-    if (::flock(fd, lock | LOCK_NB) != 0) {
-        ::close(fd);
-        throw EFOpenError("Datei " + path + " kann nicht geöffnet werden");
+    auto refuse = [&](const std::string& reason) -> void {
+        if (writing) throw EFCreateError("Datei " + path + " kann nicht erstellt werden: " + reason);
+        throw EFOpenError("Datei " + path + " kann nicht geöffnet werden: " + reason);
+    };
+    const int fd = fs->Open(path, flags, 0644);
+    if (fd < 0) refuse(Reason(errno));
+    if (!fs->IsRegular(fd)) {
+        fs->Close(fd);
+        refuse(Reason(EISDIR));
+    }
+    const auto lock = (share == Share::Exclusive || writing) ? TFileSystem::Lock::Exclusive : TFileSystem::Lock::Shared;
+    if (fs->LockFile(fd, lock) != 0) {
+        const int code = errno;
+        fs->Close(fd);
+        refuse(code == EWOULDBLOCK || code == EAGAIN ? "in use by another program" : Reason(code));
     }
     // A file being created is not shared while it is written; afterwards
     // others may open it again.
-    if (writing && share != Share::Exclusive) ::flock(fd, LOCK_SH);
+    if (writing && share != Share::Exclusive) fs->LockFile(fd, TFileSystem::Lock::Shared);
+    fs_ = std::move(fs);
     fd_ = fd;
     position_ = 0;
     path_ = path;
@@ -62,24 +74,26 @@ void TableFile::Open(const std::string& path, Mode mode, Share share) {
 
 void TableFile::Close() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        fs_->Close(fd_);
         fd_ = -1;
     }
 }
 
 int64_t TableFile::Size() const {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) throw EReadError(msg::StreamRead);
-    return st.st_size;
+    if (fd_ < 0) throw EReadError(msg::StreamRead);
+    const int64_t size = fs_->Size(fd_);
+    if (size < 0) Fail(true);
+    return size;
 }
 
 void TableFile::ReadExact(void* buffer, int64_t n) {
     auto* p = static_cast<uint8_t*>(buffer);
     int64_t done = 0;
     while (done < n) {
-        ssize_t r = ::pread(fd_, p + done, static_cast<size_t>(n - done), position_ + done);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) throw EReadError(msg::StreamRead);
+        const ssize_t r = fs_->PRead(fd_, p + done, static_cast<size_t>(n - done), position_ + done);
+        if (r < 0) Fail(true);
+        // A file shorter than its headers say is damage, not a failing system.
+        if (r == 0) throw EReadError(msg::StreamRead);
         done += r;
     }
     position_ += n;
@@ -89,16 +103,26 @@ void TableFile::Write(const void* buffer, int64_t n) {
     const auto* p = static_cast<const uint8_t*>(buffer);
     int64_t done = 0;
     while (done < n) {
-        ssize_t w = ::pwrite(fd_, p + done, static_cast<size_t>(n - done), position_ + done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) throw EWriteError(msg::StreamWrite);
+        const ssize_t w = fs_->PWrite(fd_, p + done, static_cast<size_t>(n - done), position_ + done);
+        if (w == 0) errno = ENOSPC;
+        if (w <= 0) Fail(false);
         done += w;
     }
     position_ += n;
 }
 
 void TableFile::SetSize(int64_t size) {
-    if (::ftruncate(fd_, size) != 0) throw EWriteError(msg::StreamWrite);
+    if (fs_->Truncate(fd_, size) != 0) Fail(false);
+}
+
+void TableFile::Sync() {
+    if (fs_->SyncData(fd_) != 0) Fail(false);
+}
+
+bool TableFile::LockWriter() {
+    if (fs_->LockFile(fd_, TFileSystem::Lock::Writer) == 0) return true;
+    if (errno == EWOULDBLOCK || errno == EAGAIN || errno == EACCES) return false;
+    throw EFOpenError("Datei " + path_ + " kann nicht geöffnet werden: " + Reason(errno));
 }
 
 std::string TableFile::ReadAll(const std::string& path) {
@@ -109,15 +133,47 @@ std::string TableFile::ReadAll(const std::string& path) {
     return data;
 }
 
-// The file is overwritten in place and then cut to length rather than
-// truncated first: a truncate to zero makes the file system write the data
-// out at close, which would make every index save a synchronous one.
-void TableFile::WriteAll(const std::string& path, const void* data, size_t n) {
-    TableFile f;
-    f.Open(path, Mode::Overwrite);
-    f.Write(data, static_cast<int64_t>(n));
-    if (f.Size() != static_cast<int64_t>(n)) f.SetSize(static_cast<int64_t>(n));
+void TableFile::ReplaceAll(const std::string& path, const void* data, size_t n, bool sync) {
+    const std::string temp = TempName(path);
+    try {
+        TableFile f;
+        f.Open(temp, Mode::Create);
+        f.Write(data, static_cast<int64_t>(n));
+        if (sync) f.Sync();
+    } catch (...) {
+        CurrentFileSystem()->Remove(temp);
+        throw;
+    }
+    Rename(temp, path, "Datei " + path + " kann nicht erstellt werden");
 }
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void TableFile::Rename(const std::string& from, const std::string& to, const std::string& message) {
+    if (CurrentFileSystem()->Rename(from, to) != 0) throw EWriteError(message + ": " + Reason(errno));
+    SyncFolderOf(to);
+}
+
+void TableFile::Link(const std::string& from, const std::string& to, const std::string& message, const char* end) {
+    if (CurrentFileSystem()->Link(from, to) != 0) throw EWriteError(message + ": " + Reason(errno) + end);
+}
+
+void TableFile::Remove(const std::string& path, const std::string& message, const char* end) {
+    if (CurrentFileSystem()->Remove(path) != 0) throw EWriteError(message + ": " + Reason(errno) + end);
+}
+
+// A rename or a new name is durable only when its folder is; a folder that
+// cannot be synced (some file systems refuse) costs durability, not the
+// change, so the failure is not raised.
+void TableFile::SyncFolderOf(const std::string& path) { CurrentFileSystem()->SyncFolder(FolderOf(path)); }
 
 bool FileExists(const std::string& path) {
     struct stat st {};

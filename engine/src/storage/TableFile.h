@@ -1,9 +1,15 @@
 #pragma once
-// One open file of a table. Sharing modes are advisory locks: a normal open
-// holds a shared lock, an exclusive open an exclusive one. Failures raise the
-// stream exceptions with the file name in the message.
+// One open file of a table, through the file layer (store/FileSystem.h).
+// Sharing modes are advisory locks: a normal open holds a shared lock, an
+// exclusive open an exclusive one, and a writable table also the one
+// writer's lock. Failures raise the stream exceptions; each message names
+// the file and the system's reason after the fixed text it starts with
+// ("Stream-Write-Fehler: /t/x.dat: No space left on device").
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "store/FileSystem.h"
 
 namespace store {
 
@@ -32,17 +38,36 @@ public:
     void ReadExact(void* buffer, int64_t n);
     void Write(const void* buffer, int64_t n);
     void SetSize(int64_t size);
+    // Makes the written data durable (fdatasync).
+    void Sync();
+    // Takes the one writer's lock; false when another open holds it.
+    bool LockWriter();
 
     // Whole-file helpers for the small files (index, BLOB index).
     static std::string ReadAll(const std::string& path);
-    static void WriteAll(const std::string& path, const void* data, size_t n);
+    // Writes the bytes under the name TempName(path), makes them durable
+    // when `sync`, and renames them over `path`: a reader or a crash sees
+    // the old file or the new one, never a part of either.
+    static void ReplaceAll(const std::string& path, const void* data, size_t n, bool sync);
+    static std::string TempName(const std::string& path) { return path + ".tmp"; }
+    // Renames (or links) a file and removes one, raising with `message` +
+    // ": " + the system's reason + `end`; a rename syncs the folder of `to`.
+    static void Rename(const std::string& from, const std::string& to, const std::string& message);
+    static void Link(const std::string& from, const std::string& to, const std::string& message, const char* end = "");
+    static void Remove(const std::string& path, const std::string& message, const char* end = "");
+    static void SyncFolderOf(const std::string& path);
 
 private:
+    [[noreturn]] void Fail(bool reading) const;
+
+    std::shared_ptr<TFileSystem> fs_;
     int fd_ = -1;
     int64_t position_ = 0;
     std::string path_;
 };
 
 bool FileExists(const std::string& path);
+// The system's text for errno `code`.
+std::string Reason(int code);
 
 }  // namespace store

@@ -27,7 +27,10 @@ void TableStore::CreateDataFile(const std::string& path, const TableHeaderType& 
         EncodeFieldHeader(fields[i],
                           *reinterpret_cast<uint8_t(*)[kFieldHeaderSize]>(bytes.data() + kTableHeaderSize +
                                                                           kFieldHeaderSize * i));
-    TableFile::WriteAll(path, bytes.data(), bytes.size());
+    TableFile file;
+    file.Open(path, TableFile::Mode::Create);
+    file.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    file.Sync();
 }
 
 void TableStore::Open(const std::string& path, const OpenOptions& options) {
@@ -101,12 +104,18 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
     reader.Close();
 
     file_.Open(path, readOnly_ ? TableFile::Mode::Read : TableFile::Mode::ReadWrite, share);
+    if (!readOnly_ && !file_.LockWriter())
+        throw Exception("Error in TStoreTable.OpenTable - table " + path.substr(0, path.size() - 4) +
+                        " is opened for writing by another program.");
     // Only a surplus CheckRecords found to be a crashed flush's tail is left
     // to cut here.
     if (!readOnly_ && file_.Size() > needed) file_.SetSize(needed);
+    diskCount_ = header_.recordCount;
 
     const uint64_t available = options.freeMemory ? options.freeMemory->AvailableBytes() : (1ull << 30);
     log_ = std::make_unique<TstBufferLogArray>(file_, layout_.dataOffset, records_, options.clock, available / 10);
+    DropMovedCopies();
+    diskLastAutoInc_ = header_.lastAutoInc;
 }
 
 // The records' IDs must fit the layout and the header, and a surplus must be
@@ -145,10 +154,6 @@ void TableStore::Close() {
     if (!file_.IsOpen()) return;
     FlushTable();
     log_.reset();
-    if (!readOnly_) {
-        const int64_t length = layout_.dataOffset + static_cast<int64_t>(records_.Count()) * layout_.recordLength;
-        if (file_.Size() != length) file_.SetSize(length);
-    }
     file_.Close();
     records_.Clear();
     heads_ = {};
@@ -194,28 +199,51 @@ void TableStore::SetHead(int32_t physRecNo, const uint8_t* image) {
                 image + layout_.idOffset, static_cast<size_t>(headSize_));
 }
 
-void TableStore::WriteHeaderAndLength() {
+void TableStore::WriteHeader(int32_t recordCount, int32_t lastAutoInc) {
+    TableHeaderType header = header_;
+    header.recordCount = recordCount;
+    header.lastAutoInc = lastAutoInc;
     uint8_t raw[kTableHeaderSize];
-    header_.Encode(raw);
+    header.Encode(raw);
     file_.Seek(0);
     file_.Write(raw, sizeof raw);
+}
+
+// The order of a flush, so that a process stopped after any write (or a
+// write that fails) leaves a file the next open reads as a whole:
+// 1. When records are to be written over records the file's header counts,
+//    the header first gets the new change stamp with the old count and the
+//    old lastAutoInc: the index file's orders no longer match the stamp, and
+//    the next open sorts them anew instead of trusting orders of another
+//    state; appended records keep IDs above lastAutoInc, which is how an
+//    open knows them as a crashed flush's tail.
+// 2. The records, in change order. Appended ones lie beyond the count in the
+//    header and are cut off by an open until the header counts them; a
+//    record a delete moved into a hole is there twice until step 3, which an
+//    open recognises (DropMovedCopies).
+// 3. The header with the new count, then the length.
+void TableStore::WriteLog() {
+    if (log_ && !log_->Empty() && log_->LowestSlot() < diskCount_) WriteHeader(diskCount_, diskLastAutoInc_);
+    // The log goes first: an entry for a record deleted since would otherwise
+    // lengthen the file again after it was cut.
+    if (log_) log_->Flush();
+    WriteHeader(records_.Count(), header_.lastAutoInc);
+    diskCount_ = records_.Count();
+    diskLastAutoInc_ = header_.lastAutoInc;
     const int64_t length = layout_.dataOffset + static_cast<int64_t>(records_.Count()) * layout_.recordLength;
     if (file_.Size() != length) file_.SetSize(length);
 }
 
 bool TableStore::FlushIfDue() {
     if (readOnly_ || !log_ || !log_->IsDue()) return false;
-    log_->Flush();
-    WriteHeaderAndLength();
+    WriteLog();
     return true;
 }
 
 void TableStore::FlushTable() {
     if (readOnly_ || !file_.IsOpen()) return;
-    // The log goes first: an entry for a record deleted since would otherwise
-    // lengthen the file again after it was cut.
-    if (log_) log_->Flush();
-    WriteHeaderAndLength();
+    WriteLog();
+    file_.Sync();
 }
 
 }  // namespace store

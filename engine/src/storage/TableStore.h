@@ -27,7 +27,8 @@ public:
         std::string versionLabel;
     };
 
-    // Writes a new, empty data file. Field headers must carry stored widths.
+    // Writes a new, empty data file and makes it durable. Field headers
+    // must carry stored widths.
     static void CreateDataFile(const std::string& path, const TableHeaderType& header,
                                const std::vector<FieldHeaderType>& fields);
 
@@ -71,15 +72,23 @@ public:
     void Replace(int32_t physRecNo, const uint8_t* image);
     void Remove(int32_t physRecNo);  // the last record moves into the slot
 
-    // Flushes when the log is due; true when it did.
+    // Flushes when the log is due; true when it did. A failure before the
+    // header reached the file leaves the file as it was before the flush,
+    // as far as the table's next open can tell (see WriteLog).
     bool FlushIfDue();
-    // Writes the header, the file length and the log now.
+    // Writes the log, the header and the file length now and makes them
+    // durable (fdatasync).
     void FlushTable();
     size_t PendingEntries() const { return log_ ? log_->Count() : 0; }
 
 private:
     void CheckRecords(TableFile& reader, int64_t fileSize, const std::string& path);
     void WriteHeaderAndLength();
+    void WriteLog();
+    void WriteHeader(int32_t recordCount, int32_t lastAutoInc);
+    // Drops the copies a delete whose header did not reach the file left
+    // behind, and raises lastAutoInc to the highest ID (TableStoreRecovery.cpp).
+    void DropMovedCopies();
     void SetHead(int32_t physRecNo, const uint8_t* image);
 
     TableFile file_;
@@ -94,6 +103,11 @@ private:
     bool readOnly_ = false;
     RecordIdReport idReport_;
     std::vector<std::string> notes_;
+    // The record count the file's header holds.
+    int32_t diskCount_ = 0;
+    // The lastAutoInc the file's header holds (raised at open to every ID the
+    // file held).
+    int32_t diskLastAutoInc_ = 0;
 };
 
 }  // namespace store

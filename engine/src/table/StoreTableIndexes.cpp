@@ -71,7 +71,7 @@ void TStoreTable::CreateIndex(const std::string& name, const std::vector<IndexFi
         header.caseInsensitive.push_back((field.options & ixCaseInsensitive) && text ? 1 : 0);
     }
     indexes_->Add(std::move(header));
-    if (!store_->ReadOnly() && !deferIndexSave_) indexes_->Save(IndexFilePath(), store_->Header().changeStamp);
+    if (!store_->ReadOnly() && !deferIndexSave_) SaveIndexFile();
     if (rebuildIndexDefs_ && !deferIndexSave_) UpdateIndexDefs();
 }
 

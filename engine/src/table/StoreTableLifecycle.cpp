@@ -2,12 +2,14 @@
 // deleting and renaming a table.
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "BlobIndex.h"
 #include "FileFormat.h"
 #include "IndexList.h"
 #include "IndexOrder.h"
 #include "SearchParser.h"
+#include "TableFile.h"
 #include "TableStore.h"
 #include "store/StoreTable.h"
 
@@ -211,11 +213,8 @@ void TStoreTable::CreateTable(const std::vector<FieldHeaderType>& fieldHeaderLis
     // widths; that happens to a copy, so that the caller's list stays a
     // definition and makes the same table again.
     std::vector<FieldHeaderType> stored = fieldHeaderList;
-    if (Exists()) {
-        SetActive(false);
-        if (TableOpen()) CloseTable();
-        DeleteTable();
-    }
+    SetActive(false);
+    if (TableOpen()) CloseTable();
     TableHeaderType header;
     header.keyFieldName = keyFieldName.substr(0, kNameCapacity);
     header.fieldCount = static_cast<int32_t>(stored.size());
@@ -227,31 +226,74 @@ void TStoreTable::CreateTable(const std::vector<FieldHeaderType>& fieldHeaderLis
         h.size = StoredWidth(h.type, h.size);
         if (IsBlobType(h.type)) ++blobFields;
     }
+    // The new table is made whole under a hidden name beside the old one
+    // (".name.new", which no group list shows) and then takes the table's
+    // name (SwapInBuiltTable): a process stopped on the way leaves the old
+    // table or the new one, never a table without its files.
+    const std::string finalName = tableName_;
+    const std::string finalStem = Stem();
+    const size_t slash = finalName.find_last_of('/');
+    const std::string buildName = finalName.substr(0, slash + 1) + "." + finalName.substr(slash + 1) + ".new";
+    tableName_ = buildName;
     const std::string stem = Stem();
-    TableStore::CreateDataFile(stem + ".dat", header, stored);
-    if (blobFields > 0) {
-        BlobIndex blobs;
-        blobs.blockSize = blobBlockSize_;
-        blobs.fieldsPerRow = blobFields;
-        blobs.Save(stem + ".bif");
-        TableFile::WriteAll(stem + ".bdf", nullptr, 0);
-    }
-    creating_ = true;
     try {
-        OpenTable();
-        creating_ = false;
-        // The index file is written once, by the close below, instead of
-        // after each of the automatic indexes.
-        deferIndexSave_ = true;
-        AddAutomaticIndexes();
-        deferIndexSave_ = false;
+        for (const char* ext : {".bdf", ".bif", ".idx", ".dat"})
+            if (FileExists(stem + ext)) TableFile::Remove(stem + ext, "Datei " + stem + ext + " kann nicht erstellt werden");
+        TableStore::CreateDataFile(stem + ".dat", header, stored);
+        if (blobFields > 0) {
+            BlobIndex blobs;
+            blobs.blockSize = blobBlockSize_;
+            blobs.fieldsPerRow = blobFields;
+            blobs.Save(stem + ".bif");
+            TableFile bdf;
+            bdf.Open(stem + ".bdf", TableFile::Mode::Create);
+        }
+        creating_ = true;
+        try {
+            OpenTable();
+            creating_ = false;
+            // The index file is written once, by the close below, instead of
+            // after each of the automatic indexes.
+            deferIndexSave_ = true;
+            AddAutomaticIndexes();
+            deferIndexSave_ = false;
+            // Written here, with the data file, so that a failure is the
+            // create's own and not a close's "the change is stored"; then
+            // nothing is left to write.
+            SaveIndexFile();
+        } catch (...) {
+            creating_ = false;
+            deferIndexSave_ = false;
+            AbandonOpen();
+            throw;
+        }
+        AbandonOpen();
+        tableName_ = finalName;
+        SwapInBuiltTable(stem, finalStem, blobFields > 0);
     } catch (...) {
-        creating_ = false;
-        deferIndexSave_ = false;
-        if (TableOpen()) CloseTable();
+        tableName_ = finalName;
+        for (const char* ext : {".bdf", ".bif", ".idx", ".dat"}) CurrentFileSystem()->Remove(stem + ext);
         throw;
     }
-    CloseTable();
+}
+
+// The old table's index file goes first, then the new data file takes the
+// name, then the new index file: each state between opens as a table (an
+// old or new data file without its index file gets its automatic indexes
+// anew), while a new index file beside the old data file, or the reverse,
+// could name fields the data file does not have. The BLOB files follow the
+// data file.
+void TStoreTable::SwapInBuiltTable(const std::string& built, const std::string& stem, bool blobFiles) {
+    auto cannot = [](const std::string& file) { return "Datei " + file + " kann nicht erstellt werden"; };
+    if (FileExists(stem + ".idx")) TableFile::Remove(stem + ".idx", cannot(stem + ".idx"));
+    TableFile::Rename(built + ".dat", stem + ".dat", cannot(stem + ".dat"));
+    TableFile::Rename(built + ".idx", stem + ".idx", cannot(stem + ".idx"));
+    for (const char* ext : {".bif", ".bdf"}) {
+        if (blobFiles)
+            TableFile::Rename(built + ext, stem + ext, cannot(stem + ext));
+        else if (FileExists(stem + ext))
+            TableFile::Remove(stem + ext, cannot(stem + ext));
+    }
 }
 
 void TStoreTable::AddAutomaticIndexes() {
@@ -340,10 +382,28 @@ void TStoreTable::FlushIfDue() {
     if (store_->FlushIfDue() && blobs_) blobs_->Save(Stem() + ".bif");
 }
 
+// The data file is flushed (and made durable) before the index file is
+// written with its change stamp: an index file never carries a stamp the
+// data file has not reached, so a stamp the two share always means orders of
+// the records the data file holds.
+void TStoreTable::SaveIndexFile() {
+    FlushTable();
+    indexes_->Save(IndexFilePath(), store_->Header().changeStamp);
+}
+
 void TStoreTable::CloseTable() {
+    std::string indexFailure;
     if (TableOpen()) {
         FlushTable();
-        if (!store_->ReadOnly()) indexes_->Save(IndexFilePath(), store_->Header().changeStamp);
+        // From here on the change is in the data file: an index file that
+        // cannot be written is reported as what it is, and the table closes.
+        if (!store_->ReadOnly()) {
+            try {
+                indexes_->Save(IndexFilePath(), store_->Header().changeStamp);
+            } catch (const std::exception& e) {
+                indexFailure = e.what();
+            }
+        }
         store_->Close();
     }
     indexes_.reset();
@@ -352,33 +412,55 @@ void TStoreTable::CloseTable() {
     view_->Clear();
     viewPos_ = -1;
     inserting_ = false;
+    if (!indexFailure.empty())
+        throw EIndexFileNotWritten("Error in TStoreTable.CloseTable - the change is stored; the index file could not be "
+                                   "written: " + indexFailure + "; it is rebuilt at the next open.");
 }
 
+// The data file goes first: without it the rest is no table, and a process
+// stopped after it leaves no table that opens without its index or BLOB files.
 void TStoreTable::DeleteTable() {
     if (TableOpen()) throw Exception("Error in TStoreTable.DeleteTable - table is opened.");
     const std::string stem = Stem();
-    for (const char* ext : {".bdf", ".bif", ".idx", ".dat"}) {
+    for (const char* ext : {".dat", ".bdf", ".bif", ".idx"}) {
         const std::string file = stem + ext;
-        if (FileExists(file) && std::remove(file.c_str()) != 0)
-            throw Exception("Error in TStoreTable.DeleteTable - " + file + " file cannot be deleted.");
+        if (FileExists(file))
+            TableFile::Remove(file, "Error in TStoreTable.DeleteTable - " + file + " file cannot be deleted", ".");
     }
+    TableFile::SyncFolderOf(stem);
 }
 
+// The files get their new names as second links first, the data file last,
+// and lose the old ones after, the data file first: at every step the old
+// name or the new one (or for a moment both, one table under two names) is a
+// whole table. A rename that fails on the way takes back the links it made.
 void TStoreTable::RenameTable(const std::string& newName) {
     const bool wasActive = Active();
     SetActive(false);
     if (TableOpen()) CloseTable();
     const std::string oldStem = Stem();
     const std::string newStem = databaseName_.empty() ? newName : databaseName_ + "/" + newName;
-    for (const char* ext : {".bdf", ".bif", ".idx", ".dat"}) {
-        const std::string from = oldStem + ext, to = newStem + ext;
-        if (!FileExists(from)) continue;
-        if (from == to) continue;
-        if (FileExists(to) && std::remove(to.c_str()) != 0)
-            throw Exception("Error in TStoreTable.RenameTable - " + from + " file cannot be overwritten");
-        if (std::rename(from.c_str(), to.c_str()) != 0)
-            throw Exception("Error in TStoreTable.RenameTable - " + from + " file cannot be renamed.");
+    std::vector<std::string> exts;
+    for (const char* ext : {".bdf", ".bif", ".idx", ".dat"})
+        if (FileExists(oldStem + ext) && oldStem + ext != newStem + ext) exts.emplace_back(ext);
+    std::vector<std::string> linked;
+    try {
+        for (const std::string& ext : exts) {
+            const std::string from = oldStem + ext, to = newStem + ext;
+            if (FileExists(to))
+                TableFile::Remove(to, "Error in TStoreTable.RenameTable - " + from + " file cannot be overwritten");
+            TableFile::Link(from, to, "Error in TStoreTable.RenameTable - " + from + " file cannot be renamed", ".");
+            linked.push_back(to);
+        }
+    } catch (...) {
+        for (auto it = linked.rbegin(); it != linked.rend(); ++it) CurrentFileSystem()->Remove(*it);
+        throw;
     }
+    TableFile::SyncFolderOf(newStem);
+    for (auto it = exts.rbegin(); it != exts.rend(); ++it)
+        TableFile::Remove(oldStem + *it, "Error in TStoreTable.RenameTable - " + oldStem + *it + " file cannot be renamed",
+                          ".");
+    TableFile::SyncFolderOf(oldStem);
     tableName_ = newName;
     SetActive(wasActive);
 }

@@ -1,6 +1,9 @@
 // TStoreTable: the record store operations (add, update, delete), which keep
 // the record array, every index order and the cursor's view in step and
 // queue the change for the data file.
+#include <algorithm>
+#include <vector>
+
 #include "HalvingSearch.h"
 #include "IndexList.h"
 #include "IndexOrder.h"
@@ -90,6 +93,7 @@ void TStoreTable::ViewInsert(int32_t physRecNo) {
 }
 
 void TStoreTable::stAddRecord(uint8_t* image) {
+    const int oldViewPos = viewPos_;
     TableHeaderType& header = store_->Header();
     // Refused before anything changes, so the dataset stays in insert and
     // can cancel.
@@ -110,7 +114,12 @@ void TStoreTable::stAddRecord(uint8_t* image) {
             ViewInsert(physRecNo);
         }
     }
-    FlushIfDue();
+    try {
+        FlushIfDue();
+    } catch (...) {
+        TakeBackAdd(physRecNo, oldViewPos);
+        throw;
+    }
 }
 
 void TStoreTable::stUpdateRecord(const uint8_t* image) {
@@ -118,6 +127,7 @@ void TStoreTable::stUpdateRecord(const uint8_t* image) {
     ++store_->Header().changeStamp;
     const int32_t p = PhysRecNo();
     if (p < 0) throw Exception("TStoreTable.stUpdateRecord - invalid record Number, j = " + std::to_string(p));
+    const std::vector<uint8_t> before(store_->Record(p), store_->Record(p) + store_->Layout().recordLength);
     const IndexList::Change change = indexes_->RecordUpdated(image, p, indexNo_, ViewRestricted() ? -1 : viewPos_);
     store_->Replace(p, image);
     if (!ViewRestricted() && change.applied) {
@@ -135,7 +145,31 @@ void TStoreTable::stUpdateRecord(const uint8_t* image) {
             viewPos_ = view_->Size() - 1;
         }
     }
-    FlushIfDue();
+    try {
+        FlushIfDue();
+    } catch (...) {
+        TakeBackUpdate(p, before);
+        throw;
+    }
+}
+
+// A post whose flush fails is taken back whole: the record array, the
+// orders and the view are as before it, so the dataset stays in its insert
+// or edit state and a second OK stores the record once. The data file is as
+// before it too, as far as an open can tell (TableStore::WriteLog); only the
+// ID handed out stays used, as lastAutoInc never goes back.
+void TStoreTable::TakeBackAdd(int32_t physRecNo, int oldViewPos) {
+    indexes_->RecordDeleted(physRecNo, physRecNo, -1);
+    const int32_t pos = view_->PositionOf(physRecNo);
+    if (pos >= 0) view_->Erase(pos);
+    store_->Remove(physRecNo);
+    viewPos_ = std::min(oldViewPos, view_->Size() - 1);
+}
+
+void TStoreTable::TakeBackUpdate(int32_t physRecNo, const std::vector<uint8_t>& before) {
+    indexes_->RecordUpdated(before.data(), physRecNo, -1, -1);
+    store_->Replace(physRecNo, before.data());
+    BuildView();  // keeps the cursor on the record
 }
 
 void TStoreTable::stDeleteRecord() {

@@ -43,6 +43,13 @@ class EFileVersion : public Exception {
 public:
     using Exception::Exception;
 };
+// A change that reached the data file while the index file that follows it
+// could not be written: the change is stored, and the next open sorts the
+// orders anew. Not a failed change: a caller must not repeat it.
+class EIndexFileNotWritten : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // File and stream failures.
 class EStreamError : public Exception {

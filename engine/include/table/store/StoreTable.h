@@ -245,6 +245,8 @@ private:
     void ViewInsert(int32_t physRecNo);
     void ViewUpdate(int32_t physRecNo, int oldViewPos);
     void ViewDelete(int32_t physRecNo, int32_t last);
+    void TakeBackAdd(int32_t physRecNo, int oldViewPos);
+    void TakeBackUpdate(int32_t physRecNo, const std::vector<uint8_t>& before);
     bool CaseVariantRuns(const TSearchOperation& condition, const store::IndexOrder& order,
                          std::vector<std::pair<int32_t, int32_t>>& runs) const;
     bool LikeMatchesRecord(const TSearchOperation& condition, bool ignoreCase, const uint8_t* image) const;
@@ -261,6 +263,8 @@ private:
     void AddAutomaticIndexes();
     void AbandonOpen();
     void FlushIfDue();
+    void SaveIndexFile();
+    void SwapInBuiltTable(const std::string& built, const std::string& stem, bool blobFiles);
     std::string IndexFilePath() const { return Stem() + ".idx"; }
 
     std::string tableName_;

@@ -1,0 +1,37 @@
+// What an open repairs of a flush that stopped half-way: a delete moves the
+// last record into the hole, and its flush writes the moved image into the
+// hole before the header with the smaller count. A process stopped (or a
+// write failing) between the two leaves the moved record twice, in the hole
+// and at its old place at the end. Records only ever move downwards, so the
+// copy in the lower slot is the one the flush wrote; the higher one goes, as
+// the header that did not reach the file would have said. The orders of the
+// index file belong to another state then: the change stamp moves on, so
+// they are sorted anew.
+#include <algorithm>
+#include <vector>
+
+#include "TableStore.h"
+
+namespace store {
+
+void TableStore::DropMovedCopies() {
+    const int32_t n = records_.Count();
+    if (n == 0) return;
+    std::vector<std::pair<int32_t, int32_t>> ids(static_cast<size_t>(n));  // (ID, physRecNo)
+    for (int32_t p = 0; p < n; ++p) ids[static_cast<size_t>(p)] = {layout_.Id(records_.Item(p)), p};
+    std::sort(ids.begin(), ids.end());
+    // IDs are handed out from lastAutoInc: one beyond it would be handed out
+    // again.
+    header_.lastAutoInc = std::max(header_.lastAutoInc, ids.back().first);
+    std::vector<int32_t> copies;
+    for (size_t i = 1; i < ids.size(); ++i)
+        if (ids[i].first == ids[i - 1].first) copies.push_back(ids[i].second);
+    if (copies.empty()) return;
+    // From the highest slot down, so that the record Remove moves into a
+    // slot is never one that goes too.
+    std::sort(copies.rbegin(), copies.rend());
+    for (int32_t p : copies) Remove(p);
+    ++header_.changeStamp;
+}
+
+}  // namespace store

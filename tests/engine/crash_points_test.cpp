@@ -1,0 +1,501 @@
+// Every write operation of the engine, stopped at each write it makes (a
+// killed process) and failing at each of them (a full disk, a refused
+// rename), through a file layer that counts the operation's writes first:
+// after each, the table reopened with the system's file layer must open,
+// hold unique IDs, orders that are complete and sorted, and records that are
+// each as before or as after the operation, with lastAutoInc at or above the
+// highest ID. A failing write must be reported naming the file and the
+// system's reason.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+
+#include "TestSupport.h"
+#include "store/FileSystem.h"
+
+namespace {
+
+using namespace testing_support;
+using store::TFileSystem;
+namespace fs = std::filesystem;
+
+// A mutating call of the file layer: what the counting is of.
+enum class Call { Create, Write, Truncate, Rename, Link, Remove };
+struct Step {
+    Call call;
+    std::string path;
+    std::string to;  // Rename and Link
+};
+
+// Count performs every call; Crash performs the calls before `at` and from
+// then on pretends success without touching a file; Fail makes call `at`
+// fail and performs the others, until Stop() turns it into a crash.
+class BreakingFileSystem : public TFileSystem {
+public:
+    enum class Mode { Count, Crash, Fail };
+    BreakingFileSystem(Mode mode, size_t at, std::string scratch) : mode_(mode), at_(at), scratch_(std::move(scratch)) {}
+
+    static int ErrorOf(Call call) { return call == Call::Write || call == Call::Truncate ? ENOSPC : EIO; }
+    std::vector<Step> steps;
+    std::optional<Step> failed;
+    void Stop() { stopped_ = true; }
+    // Makes the next mutating call fail.
+    void FailNext() {
+        mode_ = Mode::Fail;
+        at_ = steps.size();
+    }
+
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        if (flags & (O_CREAT | O_TRUNC)) {
+            switch (Decide({Call::Create, path, {}})) {
+                case Verdict::Fail: return -1;
+                case Verdict::Pretend: return Track(sys_->Open(scratch_, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), scratch_);
+                case Verdict::Do: break;
+            }
+        }
+        return Track(sys_->Open(path, flags, mode), path);
+    }
+    int Close(int fd) override {
+        paths_.erase(fd);
+        return sys_->Close(fd);
+    }
+    int64_t Size(int fd) override { return sys_->Size(fd); }
+    bool IsRegular(int fd) override { return sys_->IsRegular(fd); }
+    ssize_t PRead(int fd, void* b, size_t n, int64_t at) override { return sys_->PRead(fd, b, n, at); }
+    ssize_t PWrite(int fd, const void* b, size_t n, int64_t at) override {
+        switch (Decide({Call::Write, paths_[fd], {}})) {
+            case Verdict::Fail: return -1;
+            case Verdict::Pretend: return static_cast<ssize_t>(n);
+            case Verdict::Do: break;
+        }
+        return sys_->PWrite(fd, b, n, at);
+    }
+    int Truncate(int fd, int64_t size) override { return Run({Call::Truncate, paths_[fd], {}}, [&] { return sys_->Truncate(fd, size); }); }
+    int SyncData(int fd) override { return stopped_ ? 0 : sys_->SyncData(fd); }
+    int SyncFolder(const std::string& folder) override { return stopped_ ? 0 : sys_->SyncFolder(folder); }
+    int Rename(const std::string& from, const std::string& to) override {
+        return Run({Call::Rename, from, to}, [&] { return sys_->Rename(from, to); });
+    }
+    int Link(const std::string& from, const std::string& to) override {
+        return Run({Call::Link, from, to}, [&] { return sys_->Link(from, to); });
+    }
+    int Remove(const std::string& path) override { return Run({Call::Remove, path, {}}, [&] { return sys_->Remove(path); }); }
+    int LockFile(int fd, Lock lock) override { return sys_->LockFile(fd, lock); }
+
+private:
+    enum class Verdict { Do, Pretend, Fail };
+    Verdict Decide(const Step& step) {
+        const size_t index = steps.size();
+        steps.push_back(step);
+        if (stopped_) return Verdict::Pretend;
+        if (mode_ == Mode::Count || index < at_) return Verdict::Do;
+        if (mode_ == Mode::Crash) {
+            stopped_ = true;
+            return Verdict::Pretend;
+        }
+        if (index > at_) return Verdict::Do;
+        failed = step;
+        errno = ErrorOf(step.call);
+        return Verdict::Fail;
+    }
+    int Run(const Step& step, const std::function<int()>& call) {
+        switch (Decide(step)) {
+            case Verdict::Fail: return -1;
+            case Verdict::Pretend: return 0;
+            case Verdict::Do: break;
+        }
+        return call();
+    }
+    int Track(int fd, const std::string& path) {
+        if (fd >= 0) paths_[fd] = path;
+        return fd;
+    }
+
+    std::shared_ptr<TFileSystem> sys_ = store::SystemFileSystem();
+    Mode mode_;
+    size_t at_;
+    std::string scratch_;
+    bool stopped_ = false;
+    std::map<int, std::string> paths_;
+};
+
+// One record as the file holds it: ID, then each field's text ("\x01" for
+// NULL) and integer.
+struct Row {
+    int32_t id = 0;
+    std::vector<std::string> values;
+    bool operator==(const Row&) const = default;
+};
+
+struct TableState {
+    bool exists = false;
+    int32_t lastAutoInc = 0;
+    std::map<int32_t, Row> rows;
+};
+
+constexpr const char* kNull = "\x01";
+
+Row Decode(store::TStoreTable& t, int32_t p) {
+    const uint8_t* image = t.RecordImage(p);
+    Row row;
+    std::memcpy(&row.id, image + t.IdOffset(), 4);
+    int offset = 0;
+    const auto& fields = t.FieldHeaders();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const bool null = (image[t.IdOffset() + 4 + i / 8] >> (i % 8)) & 1;
+        std::string v = kNull;
+        if (!null && fields[i].type == store::TFieldType::ftString) {
+            v = reinterpret_cast<const char*>(image + offset);
+        } else if (!null && fields[i].type == store::TFieldType::ftInteger) {
+            int32_t n;
+            std::memcpy(&n, image + offset, 4);
+            v = std::to_string(n);
+        }
+        row.values.push_back(v);
+        offset += fields[i].size;
+    }
+    return row;
+}
+
+// The sort key of a record under an index, compared as the engine does for
+// these values: NULL first, texts by their bytes (the test's texts sort alike
+// in every collation), integers by value.
+using Key = std::vector<std::tuple<bool, int64_t, std::string>>;
+Key KeyOf(store::TStoreTable& t, const Row& row, const std::vector<std::string>& fields) {
+    Key key;
+    for (const std::string& f : fields) {
+        if (f == t.KeyFieldName()) {
+            key.emplace_back(true, row.id, "");
+            continue;
+        }
+        const int no = t.InternalGetFieldNo(f);
+        const std::string& v = row.values[static_cast<size_t>(no)];
+        if (v == kNull)
+            key.emplace_back(false, 0, "");
+        else if (t.FieldHeaders()[static_cast<size_t>(no)].type == store::TFieldType::ftInteger)
+            key.emplace_back(true, std::stoll(v), "");
+        else
+            key.emplace_back(true, 0, v);
+    }
+    return key;
+}
+
+// Opens the table with the system's layer and checks what every state must
+// hold; returns the records.
+TableState CheckTable(const std::string& folder, const std::string& name) {
+    TableState state;
+    auto t = std::make_unique<store::TStoreTable>();
+    t->SetDatabaseName(folder);
+    t->SetTableName(name);
+    if (!t->Exists()) return state;
+    state.exists = true;
+    EXPECT_EQ(Message([&] { t->OpenTable(); }), "(no exception)") << name;
+    if (!t->TableOpen()) return state;
+    state.lastAutoInc = t->LastAutoInc();
+    const int32_t n = t->TableRecordCount();
+    std::vector<Row> rows;
+    for (int32_t p = 0; p < n; ++p) rows.push_back(Decode(*t, p));
+    for (const Row& row : rows) {
+        EXPECT_TRUE(state.rows.emplace(row.id, row).second) << "ID " << row.id << " twice";
+        EXPECT_LE(row.id, state.lastAutoInc);
+    }
+    for (int i = 0; i < t->IndexCount(); ++i) {
+        const auto info = t->GetIndexInfo(i);
+        const std::vector<int32_t> order = t->GetIndexOrder(i);
+        std::vector<int32_t> sortedOrder = order;
+        std::sort(sortedOrder.begin(), sortedOrder.end());
+        std::vector<int32_t> all(static_cast<size_t>(n));
+        for (int32_t p = 0; p < n; ++p) all[static_cast<size_t>(p)] = p;
+        EXPECT_EQ(sortedOrder, all) << "order of " << info.name << " is not complete";
+        if (sortedOrder != all) continue;
+        std::vector<Key> keys, expected;
+        for (int32_t p : order) keys.push_back(KeyOf(*t, rows[static_cast<size_t>(p)], info.fields));
+        expected = keys;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(keys, expected) << "order of " << info.name << " is not sorted";
+    }
+    return state;
+}
+
+// Each record is as before or as after; a record the operation leaves alone
+// is there. With `whole`, the table is all before or all after.
+void CheckAgainst(const TableState& now, const TableState& before, const TableState& after, bool whole,
+                  const std::string& where) {
+    if (whole) {
+        EXPECT_TRUE(now.rows == before.rows || now.rows == after.rows || (!now.exists && !after.exists)) << where;
+        return;
+    }
+    for (const auto& [id, row] : now.rows) {
+        const auto b = before.rows.find(id), a = after.rows.find(id);
+        EXPECT_TRUE((b != before.rows.end() && b->second == row) || (a != after.rows.end() && a->second == row))
+            << where << ": record " << id << " is neither as before nor as after";
+    }
+    for (const auto& [id, row] : before.rows) {
+        const auto a = after.rows.find(id);
+        if (a != after.rows.end() && a->second == row) {
+            EXPECT_TRUE(now.rows.count(id)) << where << ": record " << id << " lost";
+        }
+    }
+}
+
+struct World {
+    TempDir dir;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::unique_ptr<store::TStoreTable> table;
+    std::string Folder() const { return dir.Path().string(); }
+    store::TStoreTable& Open() {
+        table = MakeTable(dir, "t", clock);
+        table->Open();
+        return *table;
+    }
+};
+
+void Find(store::TStoreTable& t, const std::string& name) {
+    ASSERT_TRUE(t.Locate("Name", store::TVariant::String(name), 0)) << name;
+}
+
+void Update(store::TStoreTable& t, const std::string& name, const std::string& newName) {
+    Find(t, name);
+    t.Edit();
+    t.FieldByName("Name").SetAsString(newName);
+    t.Post();
+}
+
+void Remove(store::TStoreTable& t, const std::string& name) {
+    Find(t, name);
+    t.Delete();
+}
+
+struct Case {
+    const char* name;
+    std::function<void(World&)> op;
+    // Where the files are after the operation; the old name is checked too.
+    const char* afterName = "t";
+    bool whole = false;  // the table is all before or all after
+    bool closeWraps = false;  // an index file failure is reported by a close
+    // ... except for the first index file saves of the operation itself.
+    int ownIndexSaves = 0;
+    // The engine's text for a failing removal of `path`.
+    std::function<std::string(const std::string&)> removeText;
+    const char* removeEnd = "";
+};
+
+std::string ExpectedMessage(const Case& c, const Step& s, bool wrapped) {
+    const std::string reason = std::strerror(BreakingFileSystem::ErrorOf(s.call));
+    std::string inner;
+    switch (s.call) {
+        case Call::Write:
+        case Call::Truncate: inner = "Stream-Write-Fehler: " + s.path + ": " + reason; break;
+        case Call::Create: inner = "Datei " + s.path + " kann nicht erstellt werden: " + reason; break;
+        case Call::Rename: inner = "Datei " + s.to + " kann nicht erstellt werden: " + reason; break;
+        case Call::Link: inner = "Error in TStoreTable.RenameTable - " + s.path + " file cannot be renamed: " + reason + "."; break;
+        case Call::Remove: inner = c.removeText(s.path) + ": " + reason + c.removeEnd; break;
+    }
+    const bool indexFile = s.path.find(".idx") != std::string::npos || s.to.find(".idx") != std::string::npos;
+    if (wrapped && indexFile)
+        return "Error in TStoreTable.CloseTable - the change is stored; the index file could not be written: " + inner +
+               "; it is rebuilt at the next open.";
+    return inner;
+}
+
+// A table t of five people, IDs 1 to 5, and its state.
+void Prepare(World& w) {
+    w.table = MakeTable(w.dir, "t", w.clock);
+    CreatePeopleTable(*w.table);
+    w.table->Open();
+    const char* names[] = {"Anna", "Bert", "Cora", "Dirk", "Emil"};
+    const char* orte[] = {"Bonn", "Aachen", "Bonn", "", "Celle"};
+    for (int i = 0; i < 5; ++i) AddPerson(*w.table, names[i], orte[i], 10 * i);
+    w.table.reset();
+}
+
+// Runs the operation in a fresh folder through `fs`; returns the error.
+std::string RunOnce(const Case& c, const std::function<std::shared_ptr<BreakingFileSystem>(const std::string&)>& makeFs,
+                    TableState& before, TableState& after, std::shared_ptr<BreakingFileSystem>& used, World& w) {
+    Prepare(w);
+    before = CheckTable(w.Folder(), "t");
+    used = makeFs((w.dir.Path() / "scratch").string());
+    store::SetFileSystem(used);
+    std::string error = Message([&] {
+        c.op(w);
+        if (w.table) {
+            w.table->Close();
+            w.table->CloseTable();
+        }
+    });
+    used->Stop();
+    w.table.reset();  // a crashed process writes nothing more
+    store::SetFileSystem(nullptr);
+    after = CheckTable(w.Folder(), c.afterName);
+    return error;
+}
+
+void RunCase(const Case& c) {
+    using Mode = BreakingFileSystem::Mode;
+    TableState before, after;
+    std::shared_ptr<BreakingFileSystem> counter;
+    size_t writes = 0;
+    {
+        World w;
+        ASSERT_EQ(RunOnce(c, [](const std::string& s) { return std::make_shared<BreakingFileSystem>(Mode::Count, 0, s); },
+                          before, after, counter, w),
+                  "(no exception)");
+        writes = counter->steps.size();
+    }
+    ASSERT_GT(writes, 0u);
+    for (Mode mode : {Mode::Crash, Mode::Fail}) {
+        for (size_t at = 0; at < writes; ++at) {
+            const std::string where = std::string(mode == Mode::Crash ? "crash" : "failure") + " at write " +
+                                      std::to_string(at) + " of " + std::to_string(writes);
+            SCOPED_TRACE(where);
+            World w;
+            TableState b, unused;
+            std::shared_ptr<BreakingFileSystem> fs;
+            const std::string error = RunOnce(
+                c, [&](const std::string& s) { return std::make_shared<BreakingFileSystem>(mode, at, s); }, b, unused, fs, w);
+            if (mode == Mode::Fail) {
+                ASSERT_TRUE(fs->failed.has_value());
+                int savesBefore = 0;
+                for (size_t i = 0; i < at; ++i)
+                    if (counter->steps[i].call == Call::Rename && counter->steps[i].to.ends_with(".idx")) ++savesBefore;
+                EXPECT_EQ(error, ExpectedMessage(c, *fs->failed, c.closeWraps && savesBefore >= c.ownIndexSaves));
+            }
+            const TableState now = CheckTable(w.Folder(), c.afterName);
+            const bool renamed = std::string(c.afterName) != "t";
+            const TableState old = renamed ? CheckTable(w.Folder(), "t") : now;
+            EXPECT_TRUE(now.exists || old.exists || !after.exists) << "no table left";
+            if (now.exists) CheckAgainst(now, before, after, c.whole, where);
+            if (renamed && old.exists) CheckAgainst(old, before, after, c.whole, where + " (old name)");
+        }
+    }
+}
+
+std::string Closes(const std::string&) { return ""; }
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"insert", [](World& w) { AddPerson(w.Open(), "Fritz", "Celle", 7); }, "t", false, true, 0, Closes},
+        {"insert whose post writes the due log",
+         [](World& w) {
+             auto& t = w.Open();
+             AddPerson(t, "Fritz", "Celle", 7);
+             w.clock->now += 5000;
+             AddPerson(t, "Gerd", "Aachen", 8);
+         },
+         "t", false, true, 0, Closes},
+        {"update", [](World& w) { Update(w.Open(), "Bert", "Zeno"); }, "t", false, true, 0, Closes},
+        {"delete", [](World& w) { Remove(w.Open(), "Bert"); }, "t", false, true, 0, Closes},
+        {"flush of a mixed batch",
+         [](World& w) {
+             auto& t = w.Open();
+             AddPerson(t, "Fritz", "Celle", 7);
+             Update(t, "Dirk", "Xaver");
+             Remove(t, "Anna");
+             AddPerson(t, "Gerd", "", 8);
+             Remove(t, "Cora");
+             t.FlushTable();
+         },
+         "t", false, true, 0, Closes},
+        // The header goes out first with the new stamp while the appended
+        // records still lie beyond its count: a stop before the last header
+        // leaves them as a crashed flush's tail.
+        {"flush of an update and appends",
+         [](World& w) {
+             auto& t = w.Open();
+             Update(t, "Dirk", "Xaver");
+             AddPerson(t, "Fritz", "Celle", 7);
+             AddPerson(t, "Gerd", "", 8);
+             t.FlushTable();
+         },
+         "t", false, true, 0, Closes},
+        {"create over an existing table",
+         [](World& w) {
+             w.table = MakeTable(w.dir, "t", w.clock);
+             w.table->FieldDefs.Add("Vorname", store::TFieldType::ftString, 30);
+             w.table->FieldDefs.Add("Nachname", store::TFieldType::ftString, 30);
+             w.table->CreateTable();
+         },
+         "t", true, false, 0, [](const std::string& p) { return "Datei " + p + " kann nicht erstellt werden"; }},
+        {"rename", [](World& w) { MakeTable(w.dir, "t", w.clock)->RenameTable("u"); }, "u", true, false, 0,
+         [](const std::string& p) { return "Error in TStoreTable.RenameTable - " + p + " file cannot be renamed"; }, "."},
+        {"drop", [](World& w) { MakeTable(w.dir, "t", w.clock)->DeleteTable(); }, "t", true, false, 0,
+         [](const std::string& p) { return "Error in TStoreTable.DeleteTable - " + p + " file cannot be deleted"; }, "."},
+        {"index save",
+         [](World& w) {
+             auto& t = w.Open();
+             Update(t, "Cora", "Anton");
+             t.AddIndex("OrtZahl", "Ort;Zahl", "", "", 0);
+         },
+         "t", false, true, 1, Closes},
+    };
+    return cases;
+}
+
+class CrashPoints : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(CrashPoints, EveryStopAndEveryFailureLeavesATableThatOpensWhole) { RunCase(Cases()[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(Operations, CrashPoints, ::testing::Range<size_t>(0, Cases().size()), [](const auto& info) {
+    std::string name = Cases()[info.param].name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+}  // namespace
+
+namespace {
+
+// A post whose write-behind flush fails is taken back whole: the dataset
+// stays in its state, the table as before, and posting again stores the
+// record once (an insert) or the new values (an edit).
+TEST(FailedPost, IsTakenBackSoThatASecondPostStoresOnce) {
+    World w;
+    Prepare(w);
+    // A file keeps the layer it was opened through.
+    auto fs = std::make_shared<BreakingFileSystem>(BreakingFileSystem::Mode::Count, 0, (w.dir.Path() / "s").string());
+    store::SetFileSystem(fs);
+    auto& t = w.Open();
+    store::SetFileSystem(nullptr);
+    AddPerson(t, "Fritz", "Celle", 7);
+    w.clock->now += 5000;  // the log is due with the next change
+    const int32_t count = t.TableRecordCount();
+    fs->FailNext();
+    t.Insert();
+    t.FieldByName("Name").SetAsString("Gerd");
+    EXPECT_EQ(Message([&] { t.Post(); }), "Stream-Write-Fehler: " + w.dir.Stem("t") + ".dat: No space left on device");
+    EXPECT_EQ(t.State(), store::TDataSetState::dsInsert);
+    EXPECT_EQ(t.TableRecordCount(), count);
+    t.Post();
+    EXPECT_EQ(t.TableRecordCount(), count + 1);
+
+    AddPerson(t, "Hanna", "Bonn", 9);
+    w.clock->now += 5000;
+    Find(t, "Bert");
+    t.Edit();
+    t.FieldByName("Name").SetAsString("Zeno");
+    fs->FailNext();
+    EXPECT_EQ(Message([&] { t.Post(); }), "Stream-Write-Fehler: " + w.dir.Stem("t") + ".dat: No space left on device");
+    EXPECT_EQ(t.State(), store::TDataSetState::dsEdit);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "Zeno");
+    t.Cancel();  // the table itself holds the old values
+    EXPECT_EQ(Column(t, "Name"), (std::vector<std::string>{"Anna", "Bert", "Cora", "Dirk", "Emil", "Fritz", "Gerd", "Hanna"}));
+    Find(t, "Bert");
+    t.Edit();
+    t.FieldByName("Name").SetAsString("Zeno");
+    t.Post();
+    w.table.reset();
+    w.Open();
+    EXPECT_EQ(Column(*w.table, "Name"), (std::vector<std::string>{"Anna", "Zeno", "Cora", "Dirk", "Emil", "Fritz", "Gerd", "Hanna"}));
+}
+
+}  // namespace
