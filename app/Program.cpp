@@ -1,5 +1,12 @@
 #include "Program.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+
 #include "core/PasswordFile.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ModalHook.h"
@@ -78,4 +85,29 @@ void Program::StartPasswordCheck() {
     app_.windows.errorMessage->SetText(QStringLiteral("Fehlerhafte Passwortvergabe"));
     RunModal(*app_.windows.errorMessage);
     app_.Terminate();
+}
+
+void Program::End() {
+    // A window shown modally runs an event loop of its own, and the handler
+    // that showed it goes on once it closes, with the group still open. So
+    // the modal windows are closed first, and the group only when control is
+    // back in the main loop.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+            if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+        }
+        QTimer::singleShot(0, &Main(), [this] { End(); });
+        return;
+    }
+    try {
+        app_.book.Close();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    app_.quit();
+}
+
+void Program::BringForward() {
+    if (app_.windows.main && !app_.Terminated()) Main().BringForward();
 }

@@ -17,6 +17,14 @@ public:
     Tmain_form& Main() { return *app_.windows.main; }
     // Set when the start-password check ended the program.
     bool Terminated() const { return app_.Terminated(); }
+    // Ends the program in order, as "Schließen" does, when the system asks
+    // it to (a signal): an open window's input is dropped as by
+    // "&Abbrechen", the group is written back and closed, and the event loop
+    // ends. Nobody may be there to answer an error window, so a failure to
+    // write goes to standard error and the program ends all the same.
+    void End();
+    // Another start in this folder: the main window comes forward.
+    void BringForward();
 
 private:
     void CreateWindows();

@@ -62,6 +62,8 @@ void AddressBook::OpenDefaultGroup() {
 
 void AddressBook::Close() { table_.Close(); }
 
+void AddressBook::Commit() { table_.FlushTable(); }
+
 void AddressBook::WhileClosed(const std::function<void()>& work) {
     table_.CloseTable();
     table_.Close();

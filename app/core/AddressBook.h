@@ -59,6 +59,13 @@ public:
     void OpenDefaultGroup();
     // Writes the open group back and closes it.
     void Close();
+    // Writes every change of the open group to its files now. The engine
+    // holds changes back for a second to gather them; a person saves one
+    // record at a time and expects it kept whatever happens to the program
+    // afterwards, so the windows commit after each Post and Delete. The
+    // group operations above need no commit: they close the group, which
+    // writes it.
+    void Commit();
 
     // Runs `work` with the open group written back and its files closed, so
     // that they can be copied whole; opens it again afterwards, also when

@@ -86,7 +86,12 @@ Tadd_edit_form::~Tadd_edit_form() = default;
 
 void Tadd_edit_form::OkClick() {
     Tmain_form& main = *app_.windows.main;
-    app_.book.Table().Post();
+    store::TStoreTable& table = app_.book.Table();
+    // When the files refused the record (a full disk), it was posted all the
+    // same and the window stayed open: "&OK" again only writes it.
+    const store::TDataSetState state = table.State();
+    if (state == store::TDataSetState::dsInsert || state == store::TDataSetState::dsEdit) table.Post();
+    app_.book.Commit();
     main.WriteLog(QStringLiteral("Datensatz \"%1\" in \"%2\" hinzugefügt / bearbeitet")
                       .arg(ui->pvornachname->text(), main.GroupName()));
     main.UpdateData();

@@ -1,6 +1,6 @@
 #pragma once
 // The add/edit window: editable controls on the open group's current record.
-// "&OK" posts and logs, "&Abbrechen" cancels.
+// "&OK" posts, writes the group's files and logs, "&Abbrechen" cancels.
 #include <QDialog>
 #include <memory>
 
@@ -17,7 +17,7 @@ public:
     ~Tadd_edit_form() override;
     Ui::Tadd_edit_form& Form() { return *ui; }
 
-    void OkClick();      // post the record
+    void OkClick();      // post the record and write it to the files
     void CancelClick();  // drop the changes
     // Language texts and view style, at creation.
     void ReadIniFile2();

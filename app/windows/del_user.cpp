@@ -44,6 +44,7 @@ void Tdel_user_form::DeleteClick() {
     main.WriteLog(QStringLiteral("Datensatz \"%1\" in \"%2\" gelöscht")
                       .arg(main.Form().pvornachname->text(), main.GroupName()));
     app_.book.Table().Delete();
+    app_.book.Commit();
     main.UpdateData();
     accept();
 }

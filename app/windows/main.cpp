@@ -1,5 +1,6 @@
 #include "windows/main.h"
 
+#include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -474,6 +475,24 @@ void Tmain_form::Phantom1DoppelKlick() {
     raise();
     activateWindow();
     WriteLog(QStringLiteral("Programm maximiert"));
+}
+
+void Tmain_form::BringForward() {
+    phantom_->setVisible(false);
+    trayFallback_ = false;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Tmain_form::closeEvent(QCloseEvent* event) {
+    // When the group cannot be written back, the error is shown and the
+    // window stays, as after a refused "Schließen".
+    if (Guarded(this, [this] { SpeedButton10Click(); }))
+        event->accept();
+    else
+        event->ignore();
 }
 
 // Dragging the self-drawn caption bar moves the window.

@@ -68,7 +68,7 @@ public:
     void SpeedButton5Click();   // new record
     void SpeedButton6Click();   // edit record
     void SpeedButton7Click();   // delete record
-    void SpeedButton10Click();  // quit
+    void SpeedButton10Click();  // quit: the group written back and closed
     void SpeedButton11Click();  // search
     void SpeedButton12Click();  // new group
     void SpeedButton13Click();  // rename group
@@ -80,6 +80,9 @@ public:
     void adresseChanging(int index);  // log the page change
     void BUFormButton1Click();        // minimise to the tray
     void Phantom1DoppelKlick();       // tray icon double-clicked: show again
+    // Another start of the program in this folder: the window comes forward
+    // (out of the tray or the task bar) instead.
+    void BringForward();
     void OpenMail(const QString& text);
     void OpenWeb(const QString& text);
 
@@ -91,6 +94,10 @@ public:
     void ShowMessage(const QString& text);
 
 protected:
+    // Closed through the window manager (Alt+F4, the task bar): the program
+    // ends as through "Schließen"; a hidden window would leave it running
+    // with nothing to show.
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

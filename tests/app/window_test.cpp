@@ -1,5 +1,6 @@
 // The address book's windows, driven as a person would: start-up, adding,
 // changing and deleting records, searching, groups, and the log.
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -123,6 +124,19 @@ private:
         SetModalHook(nullptr);
     }
 
+    // What a second table finds in the group's files while the program
+    // keeps the group open: the records as far as they have been written.
+    QStringList NamesOnDisk() {
+        store::TStoreTable reader;
+        reader.SetTableName(Main().Table1.TableName());
+        reader.SetReadOnly(true);
+        reader.Open();
+        QStringList names;
+        for (reader.First(); !reader.Eof(); reader.Next())
+            names << QString::fromStdString(reader.FieldByName("pvornachname").AsString());
+        return names;
+    }
+
 public:
     QStringList opened_;
 
@@ -203,6 +217,48 @@ private slots:
         QVERIFY(errors_.isEmpty());
     }
 
+    // A record saved, changed or deleted through the windows is in the
+    // group's files as soon as the window has closed, so a kill or a crash
+    // afterwards loses nothing.
+    void everySavedChangeIsInTheFilesAtOnce() {
+        Start();
+        AddRecord({{QStringLiteral("pvornachname"), QStringLiteral("Erster")}});
+        QCOMPARE(NamesOnDisk(), QStringList({QStringLiteral("Erster")}));
+        AddRecord({{QStringLiteral("pvornachname"), QStringLiteral("Zweiter")}});
+        QCOMPARE(NamesOnDisk(), QStringList({QStringLiteral("Erster"), QStringLiteral("Zweiter")}));
+        SetModalHook([&](QDialog& d) {
+            auto& f = dynamic_cast<Tadd_edit_form&>(d).Form();
+            f.pvornachname->selectAll();
+            Type(f.pvornachname, QStringLiteral("Anders"));
+            f.okButton->click();
+        });
+        Main().SpeedButton6Click();
+        QCOMPARE(NamesOnDisk(), QStringList({QStringLiteral("Erster"), QStringLiteral("Anders")}));
+        SetModalHook([&](QDialog& d) { dynamic_cast<Tdel_user_form&>(d).Form().deleteButton->click(); });
+        Main().SpeedButton7Click();
+        SetModalHook(nullptr);
+        QCOMPARE(NamesOnDisk(), QStringList({QStringLiteral("Erster")}));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // Closed through the window manager (Alt+F4, the task bar), the main
+    // window ends the program as "Schließen" does: the group is closed and
+    // its index file written.
+    void closingTheMainWindowEndsTheProgram() {
+        Start();
+        int quits = 0;
+        App().quit = [&quits] { ++quits; };
+        AddRecord({{QStringLiteral("pvornachname"), QStringLiteral("Bleibt")}});
+        const QByteArray idx = ReadAll(QStringLiteral("Default.idx"));
+        QCloseEvent close;
+        QApplication::sendEvent(&Main(), &close);
+        QVERIFY(close.isAccepted());
+        QCOMPARE(quits, 1);
+        QVERIFY(!Main().Table1.Active());
+        QVERIFY(ReadAll(QStringLiteral("Default.idx")) != idx);  // the orders now hold the record
+        QVERIFY(errors_.isEmpty());
+    }
+
     void editInAnEmptyGroupAddsTheFirstRecord() {
         Start();
         SetModalHook([&](QDialog& d) {
@@ -260,8 +316,8 @@ private slots:
 
     // The group file cannot take the record (the disk is full): the engine's
     // refusal is shown, the window stays open with what was typed, and the
-    // records saved before are kept. Saving again once there is room stores
-    // the record once.
+    // records saved before are kept. The record is posted, only not written;
+    // saving again once there is room writes it, once.
     void aRecordTheGroupFileCannotTakeIsRefused() {
         Start();
         auto clock = std::make_shared<TestClock>();
@@ -274,6 +330,7 @@ private slots:
         QString shown;
         int oks = 0;
         int afterRefusal = -1;
+        QStringList onDiskAfterRefusal;
         SetModalHook([&](QDialog& d) {
             auto& f = dynamic_cast<Tadd_edit_form&>(d).Form();
             Type(f.pvornachname, QStringLiteral("Zweiter"));
@@ -283,6 +340,7 @@ private slots:
             }
             ++oks;
             afterRefusal = Main().Table1.TableRecordCount();
+            onDiskAfterRefusal = NamesOnDisk();
             QVERIFY(d.isVisible());
             shown = f.pvornachname->text();
             f.okButton->click();  // room again
@@ -294,9 +352,9 @@ private slots:
         QCOMPARE(oks, 2);
         QCOMPARE(errors_, QStringList(QStringLiteral("Stream-Write-Fehler: Default.dat: File too large")));
         QCOMPARE(shown, QStringLiteral("Zweiter"));
-        if (afterRefusal != 1)
-            QSKIP("Engine fault: a Post that fails while the write-behind log is written keeps the new record in "
-                  "the table although the insert stays open; saving again stores the record a second time.");
+        QCOMPARE(afterRefusal, 2);
+        QCOMPARE(onDiskAfterRefusal, QStringList(QStringLiteral("Erster")));
+        QCOMPARE(NamesOnDisk(), QStringList({QStringLiteral("Erster"), QStringLiteral("Zweiter")}));
         QCOMPARE(M().gesamt->text(), QStringLiteral("2"));
         Main().Table1.Close();
         Main().Table1.Open();

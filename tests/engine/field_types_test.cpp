@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{TFieldType::ftFloat, 0, {"-1.5", "0.25", "1e+20"}},
                       TypeCase{TFieldType::ftCurrency, 0, {"-10.75", "3.5"}},
                       TypeCase{TFieldType::ftBCD, 0, {"-12.5", "7", "123.25"}},
-                      TypeCase{TFieldType::ftDate, 0, {"31.12.1899", "01.01.2000", "29.02.2024"}},
+                      TypeCase{TFieldType::ftDate, 0, {"01.01.0001", "15.06.0050", "31.12.1899", "01.01.2000", "29.02.2024"}},
                       TypeCase{TFieldType::ftTime, 0, {"01:02:03", "23:59:59"}},
                       TypeCase{TFieldType::ftDateTime, 0, {"01.01.1990 08:00:00", "24.12.2026 18:30:00"}},
                       TypeCase{TFieldType::ftLargeint, 0, {"-9000000000000", "9000000000000"}},

@@ -3,7 +3,10 @@
 // test. The tables it writes are checked through tablectl itself and, where
 // the byte layout matters, by reading the files.
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -355,7 +358,8 @@ TEST_F(TypedTableTest, ValuesRoundTripThroughJson) {
     // Numbers for text fields become their text; an integral float suits an
     // integer field; a datetime without time is midnight.
     const std::string sparse = R"({"i":1.0,"s":2.5,"b":false,"dt":"2000-01-02","t":"00:00:00","ws":"Ω"})";
-    EXPECT_EQ(Ok({"insert", "data/Typed"}, full.dump() + "\n" + sparse + "\n").out, "1\n2\n");
+    EXPECT_EQ(Ok({"insert", "data/Typed"}, full.dump() + "\n").out, "1\n");
+    EXPECT_EQ(Ok({"insert", "data/Typed", "--lenient"}, sparse + "\n").out, "2\n");
 
     const auto records = JsonLines(Ok({"dump", "data/Typed"}).out);
     ASSERT_EQ(records.size(), 2u);
@@ -371,7 +375,7 @@ TEST_F(TypedTableTest, ValuesRoundTripThroughJson) {
     EXPECT_TRUE(records[1].at("si").is_null());
 
     // A string field holds Windows-1252, which lacks "Ω".
-    Ok({"update", "data/Typed", "2", R"({"s":"Ωmega"})"});
+    Ok({"update", "data/Typed", "2", R"({"s":"Ωmega"})", "--lenient"});
     EXPECT_EQ(JsonLines(Ok({"dump", "data/Typed"}).out)[1].at("s"), "?mega");
 
     // Search values are texts in the same formats; "-5" is a value, not an
@@ -409,7 +413,7 @@ TEST_F(TypedTableTest, RefusedInputStopsAtTheLineAndKeepsTheRecordsBefore) {
         SCOPED_TRACE(c.line);
         const RunResult r = RunTool(folder_, {"insert", "data/Typed"}, "{\"i\":5}\n" + c.line + "\n{\"i\":6}\n");
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("input line 2: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("stored 1 record; input line 2 was not stored: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         ++records;
         EXPECT_EQ(r.out, std::to_string(records) + "\n");
@@ -417,6 +421,140 @@ TEST_F(TypedTableTest, RefusedInputStopsAtTheLineAndKeepsTheRecordsBefore) {
     const auto dumped = JsonLines(Ok({"dump", "data/Typed"}).out);
     EXPECT_EQ(dumped.size(), static_cast<size_t>(records));
     for (const auto& record : dumped) EXPECT_EQ(record.at("i"), 5);
+}
+
+// A value the field would not hold as given is refused with the field, the
+// value and the reason; --lenient stores what the field can hold, for insert
+// and update alike.
+TEST_F(TypedTableTest, ConvertedOrCutValuesAreRefusedUnlessLenient) {
+    struct Case {
+        std::string field;
+        Json value;
+        std::string reason;
+        Json lenient;  // what --lenient stores
+    };
+    const Case cases[] = {
+        {"s", "abcdefghijkl", "is longer than the field's 10 characters", "abcdefghij"},
+        {"s", "Ωmega", "has characters Windows-1252 lacks", "?mega"},
+        {"s", 2.5, "is a number, the field holds text", "2.5"},
+        {"ws", "abcdefghij", "is longer than the field's 8 characters", "abcdefgh"},
+        {"by", "0a0b0c0d", "is longer than the field's 3 bytes", "0a0b0c"},
+        {"by", "0a", "is shorter than the field's 3 bytes", "0a0000"},
+        {"b", 2, "is a number, the field holds true or false", true},
+        {"b", 0, "is a number, the field holds true or false", false},
+        {"si", 3.0, "is not written as an integer", 3},
+        {"si", "7", "is a text, the field holds numbers", 7},
+        {"f", true, "is a boolean, the field is float", 1.0},
+        {"d", "2024-02-29 13:00:00", "has a time of day, the field holds a date only", "2024-02-29"},
+        {"d", 45000, "is a number, the field holds a date or time as text", "2023-03-15"},
+        {"d", "24-02-29", "has a two-digit year, read as one of this century", "2024-02-29"},
+        {"t", "2024-02-29 13:00:00", "has a date, the field holds a time of day only", "13:00:00"},
+    };
+    int records = 0;
+    for (const Case& c : cases) {
+        const Json line = {{"i", 1}, {c.field, c.value}};
+        SCOPED_TRACE(line.dump());
+        const RunResult refused = RunTool(folder_, {"insert", "data/Typed"}, line.dump() + "\n");
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "stored 0 records; input line 1 was not stored: field '" + c.field + "': " +
+                                   c.value.dump() + " " + c.reason + " (--lenient stores " + c.lenient.dump() + ")\n");
+        Ok({"insert", "data/Typed", "--lenient"}, line.dump() + "\n");
+        ++records;
+        EXPECT_EQ(JsonLines(Ok({"dump", "data/Typed"}).out).back().at(c.field), c.lenient);
+
+        const Json change = {{c.field, c.value}};
+        const std::string id = std::to_string(records);
+        const RunResult update = RunTool(folder_, {"update", "data/Typed", id, change.dump()});
+        EXPECT_EQ(update.status, 2);
+        EXPECT_NE(update.err.find(c.reason), std::string::npos) << update.err;
+        Ok({"update", "data/Typed", id, change.dump(), "--lenient"});
+    }
+    EXPECT_EQ(JsonLines(Ok({"dump", "data/Typed"}).out).size(), static_cast<size_t>(records));
+}
+
+// Years written with four digits stay those years, also 0001 to 0099, in
+// stored values and in search values; only a year of one or two digits is
+// one of this century.
+TEST_F(TypedTableTest, FourDigitYearsStayThoseYears) {
+    struct Case {
+        std::string field;
+        std::string given;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"d", "0001-01-01", "0001-01-01"},
+        {"d", "0050-06-15", "0050-06-15"},
+        {"d", "0099-12-31", "0099-12-31"},
+        {"d", "0100-03-01", "0100-03-01"},
+        {"dt", "0007-07-07 07:07:07", "0007-07-07 07:07:07"},
+        {"dt", "0050-01-01", "0050-01-01 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const Json line = {{"i", 1}, {c.field, c.given}};
+        const std::string id = Ok({"insert", "data/Typed"}, line.dump() + "\n").out;
+        EXPECT_EQ(JsonLines(Ok({"dump", "data/Typed"}).out).back().at(c.field), c.stored);
+        const Json found = Json::parse(Ok({"locate", "data/Typed", c.field, c.given}).out);
+        EXPECT_EQ(std::to_string(found.at("record").at("id").get<int>()) + "\n", id);
+    }
+    Ok({"insert", "data/Typed", "--lenient"}, R"({"i":1,"d":"50-06-15"})" "\n");
+    EXPECT_EQ(JsonLines(Ok({"dump", "data/Typed"}).out).back().at("d"), "2050-06-15");
+}
+
+// While it lives, no file of the process or its children may grow past
+// `bytes`: a write past it fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uintmax_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);  // inherited: the write fails instead of ending the tool
+        rlimit limit = saved_;
+        limit.rlim_cur = static_cast<rlim_t>(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// The disk fills during a batch: every printed ID is a record in the file,
+// the message says how many were stored and which input line was not, and
+// the table keeps exactly those records.
+TEST_F(TablectlTest, ABatchTheDiskCannotTakeKeepsWhatWasStored) {
+    Ok({"create", "T", "Name:string:3000"});
+    const Json info = Json::parse(Ok({"info", "T"}).out);
+    const std::uintmax_t offset = info.at("dataOffset"), length = info.at("recordLength");
+    struct Case {
+        int fit;  // records the file can take
+    };
+    const Case cases[] = {{0}, {3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fit);
+        Ok({"create", "T", "Name:string:3000"});
+        std::string input;
+        for (int n = 1; n <= 6; ++n) input += "{\"Name\":\"n" + std::to_string(n) + "\"}\n";
+        RunResult r;
+        {
+            FileSizeLimit full(offset + static_cast<std::uintmax_t>(c.fit) * length + length / 2);
+            r = RunTool(folder_, {"insert", "T"}, input);
+        }
+        std::string ids;
+        for (int n = 1; n <= c.fit; ++n) ids += std::to_string(n) + "\n";
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, ids);
+        EXPECT_EQ(r.err, "stored " + std::to_string(c.fit) + " records; input line " + std::to_string(c.fit + 1) +
+                             " was not stored: Stream-Write-Fehler (writing T.dat)\n");
+        const auto records = JsonLines(Ok({"dump", "T"}).out);
+        ASSERT_EQ(records.size(), static_cast<size_t>(c.fit));
+        for (int n = 0; n < c.fit; ++n) EXPECT_EQ(records[n].at("Name"), "n" + std::to_string(n + 1));
+        EXPECT_EQ(Json::parse(Ok({"info", "T"}).out).at("recordCount"), c.fit);
+    }
 }
 
 TEST_F(TablectlTest, FailuresExitWithTwoAndAMessage) {

@@ -48,11 +48,11 @@ Json ParseObject(const std::string& text) {
 
 // The key field's value is handed out by the table; a value for it in the
 // input (as in a dumped record) is ignored, the engine would ignore it too.
-void AssignFields(TStoreTable& table, const Json& values) {
+void AssignFields(TStoreTable& table, const Json& values, bool lenient) {
     for (const auto& [name, value] : values.items()) {
         const std::string fieldName = Ansi(name);
         if (store::SameName(fieldName, table.KeyFieldName())) continue;
-        SetFieldFromJson(table.FieldByName(fieldName), value);
+        SetFieldFromJson(table.FieldByName(fieldName), value, lenient);
     }
 }
 
@@ -161,24 +161,47 @@ int RunInfo(const CommandLine& line, std::istream&, std::ostream& out) {
     return kExitOk;
 }
 
+// Why a line was not stored; a failed write names the file it went to,
+// which the engine's stream message does not.
+std::string Cause(const TStoreTable& table, const std::exception& e) {
+    if (dynamic_cast<const store::EWriteError*>(&e))
+        return std::string(e.what()) + " (writing " + store::Cp1252ToUtf8(table.Stem()) + ".dat)";
+    return e.what();
+}
+
+// Every record is written to the file before its ID is printed, so an ID
+// on standard output is a record on disk, whatever happens next (a full
+// disk, a kill). A record that was posted but could not be written is taken
+// out again, so that the table keeps exactly the acknowledged records.
 int RunInsert(const CommandLine& line, std::istream& in, std::ostream& out) {
+    const bool lenient = line.Has("lenient");
     TStoreTable table;
     PointAt(table, line.positionals[0]);
     table.Open();
+    int stored = 0;
     std::string text;
     for (int lineNo = 1; std::getline(in, text); ++lineNo) {
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        bool posted = false;
         try {
             const Json values = ParseObject(text);
             table.Insert();
-            AssignFields(table, values);
+            AssignFields(table, values, lenient);
             table.Post();
+            posted = true;
+            table.FlushTable();
         } catch (const std::exception& e) {
-            // The records of the lines before stay; this one is dropped.
-            table.Cancel();
-            throw std::runtime_error("input line " + std::to_string(lineNo) + ": " + e.what());
+            const std::string message = "stored " + std::to_string(stored) + (stored == 1 ? " record" : " records") +
+                                        "; input line " +
+                                        std::to_string(lineNo) + " was not stored: " + Cause(table, e);
+            if (posted)
+                table.Delete();
+            else
+                table.Cancel();
+            throw std::runtime_error(message);
         }
-        out << table.LastAutoInc() << '\n';
+        ++stored;
+        out << table.LastAutoInc() << std::endl;
     }
     table.Close();
     return kExitOk;
@@ -193,7 +216,7 @@ int RunUpdate(const CommandLine& line, std::istream&, std::ostream&) {
     GoToId(table, id);
     table.Edit();
     try {
-        AssignFields(table, values);
+        AssignFields(table, values, line.Has("lenient"));
         table.Post();
     } catch (...) {
         table.Cancel();
@@ -341,8 +364,8 @@ const std::vector<Command>& AllCommands() {
         {"create", {2, -1, {}, {}}, RunCreate},
         {"create-address", {1, 1, {}, {}}, RunCreateAddress},
         {"info", {1, 1, {}, {}}, RunInfo},
-        {"insert", {1, 1, {}, {}}, RunInsert},
-        {"update", {3, 3, {}, {}}, RunUpdate},
+        {"insert", {1, 1, {}, {"lenient"}}, RunInsert},
+        {"update", {3, 3, {}, {"lenient"}}, RunUpdate},
         {"delete", {2, 2, {}, {}}, RunDelete},
         {"dump", {1, 1, {"index", "index-fields", "filter"}, {"ci", "exact"}}, RunDump},
         {"locate", {3, -1, {}, {"ci", "partial"}}, RunLocate},
@@ -379,10 +402,13 @@ commands:
       Create the address book's group table.
   info STEM
       The table's facts, fields and indexes as one JSON object.
-  insert STEM
+  insert STEM [--lenient]
       Read one JSON object of field values per line from standard input and
-      add a record for each; print each new ID on its own line.
-  update STEM ID JSON
+      add a record for each; print each new ID on its own line once the
+      record is written to the file. A line that cannot be stored ends the
+      insert with "stored N records; input line K was not stored: CAUSE";
+      the records before it stay.
+  update STEM ID JSON [--lenient]
       Set the fields the JSON object names in the record with that ID.
   delete STEM ID
       Delete the record with that ID.
@@ -423,6 +449,12 @@ Field values in JSON:
   datetime                "YYYY-MM-DD HH:MM:SS" (in input the time may be left out)
   bytes                   hexadecimal string
   NULL                    null; an empty text is stored as NULL
+A value the field would not hold as given is refused, naming the field,
+the value and the reason: a text longer than the field or with characters
+Windows-1252 lacks, a number for a text, boolean or date field, a number
+written with a fraction part for an integer field, a text for a number or
+boolean field, a date with a time of day for a date field. --lenient stores
+such values as the field can hold them (cut, converted) instead.
 Search values of locate and lookup are written the same way, unquoted.
 Numbers in texts use "." as decimal separator. A value given for the key
 field is ignored.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "ValueCheck.h"
 #include "store/Win1252.h"
 
 namespace tablectl {
@@ -143,7 +144,9 @@ Json RecordToJson(const store::TDataSet& dataSet) {
     return record;
 }
 
-void SetFieldFromJson(store::TField& field, const Json& value) {
+namespace {
+
+void StoreJson(store::TField& field, const Json& value) {
     const TFieldType type = field.DataType();
     switch (value.type()) {
         case Json::value_t::null:
@@ -170,6 +173,17 @@ void SetFieldFromJson(store::TField& field, const Json& value) {
             throw std::runtime_error("field '" + field.FieldName() + "': a JSON " + value.type_name() +
                                      " is no field value");
     }
+}
+
+}  // namespace
+
+void SetFieldFromJson(store::TField& field, const Json& value, bool lenient) {
+    StoreJson(field, value);
+    if (lenient) return;
+    const std::string reason = Unfaithful(field, value);
+    if (!reason.empty())
+        throw std::runtime_error("field '" + store::Cp1252ToUtf8(field.FieldName()) + "': " + value.dump() + " " +
+                                 reason + " (--lenient stores " + FieldToJson(field).dump() + ")");
 }
 
 }  // namespace tablectl

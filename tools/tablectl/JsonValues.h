@@ -42,8 +42,10 @@ Json RecordToJson(const store::TDataSet& dataSet);
 // boolean are stored by the field's type. Throws std::runtime_error for a
 // value that does not fit the field (an array, a fraction for an integer
 // field, a number out of the field's range) and the engine's exceptions for
-// what the engine refuses.
-void SetFieldFromJson(store::TField& field, const Json& value);
+// what the engine refuses. Unless `lenient`, a value the field would not
+// hold as given (cut, or converted by the field's type) is refused too,
+// naming the field, the value, the reason and what --lenient would store.
+void SetFieldFromJson(store::TField& field, const Json& value, bool lenient);
 
 // A UTF-8 text as the engine reads it for a field of that type: Windows-1252
 // bytes, and a time without a date gets the engine's day zero in front.

@@ -129,26 +129,35 @@ double TextToDateTime(const std::string& text, const TFormatSettings& fs) {
     };
     std::vector<int> parts;
     size_t i = 0;
+    size_t digits = 0;  // of the number read last
     auto readNumber = [&](int& out) {
         if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+        const size_t start = i;
         int64_t v = 0;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
             v = v * 10 + (text[i++] - '0');
             if (v > 100000) return false;
         }
         out = static_cast<int>(v);
+        digits = i - start;
         return true;
     };
     while (i < text.size() && text[i] == ' ') ++i;
     int a, b, c;
-    if (!readNumber(a) || i >= text.size() || text[i++] != fs.DateSeparator || !readNumber(b) ||
+    size_t aDigits = 0;
+    if (!readNumber(a)) return fail();
+    aDigits = digits;
+    if (i >= text.size() || text[i++] != fs.DateSeparator || !readNumber(b) ||
         i >= text.size() || text[i++] != fs.DateSeparator || !readNumber(c))
         return fail();
     int y, m, d;
+    size_t yDigits = digits;
     if (fs.DateOrder == "MDY") { m = a; d = b; y = c; }
-    else if (fs.DateOrder == "YMD") { y = a; m = b; d = c; }
+    else if (fs.DateOrder == "YMD") { y = a; m = b; d = c; yDigits = aDigits; }
     else { d = a; m = b; y = c; }
-    if (y < 100) y += 2000;
+    // A year of one or two digits is one of this century; written with
+    // more digits ("0050"), it is that year.
+    if (yDigits <= 2) y += 2000;
     if (m < 1 || m > 12 || d < 1 || d > 31 || y < 1 || y > 9999) return fail();
     const int64_t days = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
     int cy, cm, cd;
