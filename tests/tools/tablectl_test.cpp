@@ -549,7 +549,7 @@ TEST_F(TablectlTest, ABatchTheDiskCannotTakeKeepsWhatWasStored) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, ids);
         EXPECT_EQ(r.err, "stored " + std::to_string(c.fit) + " records; input line " + std::to_string(c.fit + 1) +
-                             " was not stored: Stream-Write-Fehler (writing T.dat)\n");
+                             " was not stored: Stream-Write-Fehler: T.dat: File too large\n");
         const auto records = JsonLines(Ok({"dump", "T"}).out);
         ASSERT_EQ(records.size(), static_cast<size_t>(c.fit));
         for (int n = 0; n < c.fit; ++n) EXPECT_EQ(records[n].at("Name"), "n" + std::to_string(n + 1));
@@ -610,6 +610,22 @@ TEST_F(TablectlTest, InfoShowsWhatTheOpenRebuilt) {
     EXPECT_EQ(info.at("indexes").size(), 2u);
     const std::string dump = Ok({"dump", "T"}).out;
     EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2) << dump;
+}
+
+// The record is in the data file when the index file cannot be replaced:
+// the command succeeded, and a retry would store the record twice.
+TEST_F(TablectlTest, AnIndexFileThatCannotBeWrittenIsAWarningNotAFailure) {
+    Ok({"create", "T", "Name:string:20"});
+    fs::create_directory(folder_ / "T.idx.tmp");  // stands where the new index file is written
+    const RunResult r = RunTool(folder_, {"insert", "T"}, "{\"Name\":\"Anna\"}\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1\n");
+    EXPECT_NE(r.err.find("tablectl: warning: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the change is stored; the index file could not be written"), std::string::npos) << r.err;
+    fs::remove(folder_ / "T.idx.tmp");
+    const auto records = JsonLines(Ok({"dump", "T", "--index", "@Name"}).out);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].at("Name"), "Anna");
 }
 
 TEST_F(TablectlTest, DamagedTablesExitWithThree) {

@@ -161,14 +161,6 @@ int RunInfo(const CommandLine& line, std::istream&, std::ostream& out) {
     return kExitOk;
 }
 
-// Why a line was not stored; a failed write names the file it went to,
-// which the engine's stream message does not.
-std::string Cause(const TStoreTable& table, const std::exception& e) {
-    if (dynamic_cast<const store::EWriteError*>(&e))
-        return std::string(e.what()) + " (writing " + store::Cp1252ToUtf8(table.Stem()) + ".dat)";
-    return e.what();
-}
-
 // Every record is written to the file before its ID is printed, so an ID
 // on standard output is a record on disk, whatever happens next (a full
 // disk, a kill). A record that was posted but could not be written is taken
@@ -193,7 +185,7 @@ int RunInsert(const CommandLine& line, std::istream& in, std::ostream& out) {
         } catch (const std::exception& e) {
             const std::string message = "stored " + std::to_string(stored) + (stored == 1 ? " record" : " records") +
                                         "; input line " +
-                                        std::to_string(lineNo) + " was not stored: " + Cause(table, e);
+                                        std::to_string(lineNo) + " was not stored: " + e.what();
             if (posted)
                 table.Delete();
             else
@@ -460,7 +452,9 @@ Numbers in texts use "." as decimal separator. A value given for the key
 field is ignored.
 
 Exit status: 0 success, 1 locate found no record, 2 usage error or failure,
-3 a damaged table file (the message on standard error).
+3 a damaged table file (the message on standard error). A change that is
+stored while the index file could not be written is a success with a
+warning: the next open sorts the orders anew.
 )";
 }
 

@@ -23,6 +23,11 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
         std::cerr << "tablectl: " << e.what() << "\n\n" << UsageText();
         return kExitError;
+    } catch (const store::EIndexFileNotWritten& e) {
+        // The change is in the data file; saying it failed would make a
+        // user run it again and store it twice.
+        std::cerr << "tablectl: warning: " << e.what() << '\n';
+        return kExitOk;
     } catch (const store::EDamagedFile& e) {
         // Scripts tell a damaged table from a refused command by the status.
         std::cerr << e.what() << '\n';
