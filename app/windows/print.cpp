@@ -1,5 +1,6 @@
 #include "windows/print.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPdfWriter>
@@ -55,6 +56,8 @@ void Tprint_form::SaveAsPdf(QPrintPreviewDialog& preview) {
     ask.setAcceptMode(QFileDialog::AcceptSave);
     ask.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     ask.setDefaultSuffix(QStringLiteral("pdf"));
+    // The groups' folder, whatever folder the dialog showed last.
+    ask.setDirectory(QDir::currentPath());
     ask.selectFile(QString::fromStdString(app_.book.GroupName()) + QStringLiteral(".pdf"));
     if (RunModal(ask) != QDialog::Accepted || ask.selectedFiles().isEmpty()) return;
     WritePdf(ask.selectedFiles().first());
