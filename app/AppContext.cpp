@@ -9,6 +9,7 @@
 #include <QTime>
 #include <QUrl>
 
+#include "office/WriterServer.h"
 #include "ui/AnsiText.h"
 
 namespace {
@@ -37,6 +38,7 @@ AppContext::AppContext(const std::string& programFolder)
     quit = [] { QCoreApplication::quit(); };
     // The new copy works in the same folder as this one: the groups are there.
     launch = [](const QString& program) { QProcess::startDetached(program, {}, QDir::currentPath()); };
+    createOleObject = office::StartWriterServer;
     today = [] { return QDate::currentDate(); };
     locale = [] { return QLocale::system(); };
 }

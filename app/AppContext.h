@@ -7,12 +7,14 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "AppWindows.h"
 #include "core/ActivityLog.h"
 #include "core/AddressBook.h"
 #include "core/LanguageFile.h"
 #include "core/Settings.h"
+#include "office/Automation.h"
 
 class AppContext {
 public:
@@ -31,6 +33,10 @@ public:
     std::function<void()> quit;
     // Starts a new copy of the program from its own file; tests replace it.
     std::function<void(const QString& program)> launch;
+    // Starts the automation server of a programmatic identifier
+    // ("Word.Application": LibreOffice Writer); raises
+    // office::ServerUnavailable. Tests put a recorder in its place.
+    std::function<std::unique_ptr<office::AutomationServer>(const std::string& progId)> createOleObject;
     // Today's date and the user's locale (date format); tests fix them.
     std::function<QDate()> today;
     std::function<QLocale()> locale;

@@ -13,6 +13,7 @@
 #include "windows/new_database.h"
 #include "windows/out_message.h"
 #include "windows/password.h"
+#include "windows/print.h"
 #include "windows/rename_table.h"
 #include "windows/search.h"
 #include "windows/settings.h"

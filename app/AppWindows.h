@@ -20,6 +20,7 @@ class Tinsert_password_form;
 class Tout_message_form;
 class Tsettings_form;
 class Trename_table_form;
+class Tprint_form;
 
 struct AppWindows {
     AppWindows();
@@ -41,5 +42,5 @@ struct AppWindows {
     std::unique_ptr<Tout_message_form> outMessage;
     std::unique_ptr<Tsettings_form> settings;
     std::unique_ptr<Trename_table_form> renameTable;
-    // The print window follows here.
+    std::unique_ptr<Tprint_form> print;
 };

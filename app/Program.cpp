@@ -21,6 +21,7 @@
 #include "windows/new_database.h"
 #include "windows/out_message.h"
 #include "windows/password.h"
+#include "windows/print.h"
 #include "windows/rename_table.h"
 #include "windows/search.h"
 #include "windows/settings.h"
@@ -57,6 +58,7 @@ void Program::CreateWindows() {
     w.outMessage = std::make_unique<Tout_message_form>(owner);
     w.settings = std::make_unique<Tsettings_form>(app_, owner);
     w.renameTable = std::make_unique<Trename_table_form>(app_, owner);
+    w.print = std::make_unique<Tprint_form>(app_, owner);
 }
 
 void Program::Start() {

@@ -6,11 +6,13 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "PrintCommand.h"
 #include "Program.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char* argv[]) {
+    if (const int printed = RunPrintCommand(argc, argv); printed >= 0) return printed;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellar Professional"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pellar Professional"));

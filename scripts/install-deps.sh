@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the Debian 12 packages the project builds and tests with.
 # libcrypto++-dev is for the table cipher (AES, RIPEMD-256), which is next.
+# poppler-utils (pdftotext) reads the printed pages back in the tests.
+# LibreOffice Writer, for letters, is optional and not installed here.
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -8,7 +10,8 @@ PACKAGES="build-essential cmake ninja-build ccache pkg-config
   liblzo2-dev zlib1g-dev libcrypto++-dev libicu-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  qt6-base-dev qt6-translations-l10n fonts-liberation"
+  qt6-base-dev qt6-translations-l10n fonts-liberation
+  poppler-utils"
 # Skip the package lists when everything is there already.
 missing=""
 for p in $PACKAGES; do

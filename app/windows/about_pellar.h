@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "core/Maker.h"
+
 class AppContext;
 namespace Ui {
 class Tabout_pellar_form;
@@ -12,8 +14,8 @@ class Tabout_pellar_form;
 class Tabout_pellar_form : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kWebAddress = "https://www.pellar-professional.example";
-    static constexpr const char* kMailAddress = "info@pellar-professional.example";
+    static constexpr const char* kWebAddress = address::kMakerWebAddress;
+    static constexpr const char* kMailAddress = address::kMakerMailAddress;
 
     Tabout_pellar_form(AppContext& app, QWidget* parent);
     ~Tabout_pellar_form() override;

@@ -101,6 +101,8 @@ Tmain_form::Tmain_form(AppContext& app)
     on(ui->BUFormButton1, &Tmain_form::BUFormButton1Click);
     on(ui->SpeedButton9, &Tmain_form::SpeedButton9Click);
     on(ui->PopupButton1, &Tmain_form::PopupButton1Click);
+    on(ui->SpeedButton15, &Tmain_form::SpeedButton15Click);
+    on(ui->SpeedButton8, &Tmain_form::SpeedButton8Click);
     connect(ui->SpeedButton16, &QPushButton::clicked, this, [this] { Guarded(this, [this] { SpeedButton16Click(); }); });
     connect(ui->opendb, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { Guarded(this, [&] { opendbChange(index); }); });

@@ -4,6 +4,7 @@
 // other action.
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/Age.h"
@@ -17,6 +18,9 @@ class QAbstractButton;
 class QToolButton;
 namespace Ui {
 class Tmain_form;
+}
+namespace office {
+class Dispatch;
 }
 
 // Order and separator of the locale's short date format; day.month.year
@@ -75,6 +79,11 @@ public:
     void SpeedButton14Click();  // delete group
     void SpeedButton9Click();   // about box
     void SpeedButton16Click();  // age of the contact
+    void SpeedButton15Click();  // letter to the contact of the page shown
+    void SpeedButton8Click();   // print preview of the group
+    // The private and the business letter in the word processor.
+    void LadePrivatInWord();
+    void LadeGeschInWord();
     void PopupButton1Click();   // settings
     void opendbChange(int index);     // open the group chosen in the list
     void adresseChanging(int index);  // log the page change
@@ -106,6 +115,10 @@ private:
     QList<QAbstractButton*> Buttons() const;
     void BindControls();
     void SetPage(int index);
+    // A letter: starts the word processor (or says it cannot), logs, runs
+    // the common start and then `body`, and lets go of the word processor.
+    void WordLetter(int headerAlignment, const std::function<void(const office::Dispatch& App)>& body);
+    void WordCommonStart(const office::Dispatch& App, int headerAlignment);
 
     AppContext& app_;
     std::unique_ptr<Ui::Tmain_form> ui;
