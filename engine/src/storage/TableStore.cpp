@@ -153,13 +153,7 @@ void TableStore::Abandon() {
 void TableStore::Close() {
     if (!file_.IsOpen()) return;
     FlushTable();
-    log_.reset();
-    file_.Close();
-    records_.Clear();
-    heads_ = {};
-    idReport_ = {};
-    fields_.clear();
-    fieldByName_.clear();
+    Abandon();
 }
 
 int32_t TableStore::Append(const uint8_t* image) {
