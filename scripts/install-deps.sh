@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages the project builds and tests with.
 # libcrypto++-dev is for the table cipher (AES, RIPEMD-256), which is next.
 # poppler-utils (pdftotext) reads the printed pages back in the tests.
+# python3-vobject checks our vCards against another program's reader.
 # LibreOffice Writer, for letters, is optional and not installed here.
 set -eu
 SUDO=""
@@ -11,7 +12,7 @@ PACKAGES="build-essential cmake ninja-build ccache pkg-config
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   qt6-base-dev qt6-translations-l10n fonts-liberation
-  poppler-utils"
+  poppler-utils python3-vobject"
 # Skip the package lists when everything is there already.
 missing=""
 for p in $PACKAGES; do

@@ -78,6 +78,7 @@ Tmain_form::Tmain_form(AppContext& app)
     });
 
     BindControls();
+    SetUpExchangeMenu();
     // Sized to its contents and centred on the screen.
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -183,6 +184,7 @@ void Tmain_form::ReadIniFile() {
 void Tmain_form::ReadLanguage() {
     const auto texts = app_.language.Load();
     auto text = [&](const char16_t* key) { return Lang(texts, QString::fromUtf16(key)); };
+    ReadExchangeLanguage(texts);
     // The page captions and the first labels are the add/edit window's too,
     // where that window exists already.
     Ui::Tadd_edit_form* edit = app_.windows.addEdit ? &app_.windows.addEdit->Form() : nullptr;

@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "core/Age.h"
+#include "core/LanguageFile.h"
 #include "store/DataSource.h"
 #include "store/StoreTable.h"
 
 class AppContext;
+class QAction;
 class QLocale;
 class QSystemTrayIcon;
 class QAbstractButton;
@@ -22,6 +24,10 @@ class Tmain_form;
 namespace office {
 class Dispatch;
 }
+namespace address {
+struct Contact;
+struct CsvFile;
+}  // namespace address
 
 // Order and separator of the locale's short date format; day.month.year
 // with "." where the locale has none (C, POSIX).
@@ -85,6 +91,11 @@ public:
     void LadePrivatInWord();
     void LadeGeschInWord();
     void PopupButton1Click();   // settings
+    // Contacts in and out (the menu beside the settings button).
+    void ImportClick();
+    void ExportClick();
+    // Tests cancel a running import as the progress dialog's button would.
+    std::function<bool(size_t done)> cancelImport;
     void opendbChange(int index);     // open the group chosen in the list
     void adresseChanging(int index);  // log the page change
     void BUFormButton1Click();        // minimise to the tray
@@ -119,6 +130,10 @@ private:
     // the common start and then `body`, and lets go of the word processor.
     void WordLetter(int headerAlignment, const std::function<void(const office::Dispatch& App)>& body);
     void WordCommonStart(const office::Dispatch& App, int headerAlignment);
+    void SetUpExchangeMenu();
+    void ReadExchangeLanguage(const address::LanguageFile::Loading& texts);
+    bool ConfirmCsvColumns(const address::CsvFile& file);
+    void RunImport(const std::vector<address::Contact>& contacts);
 
     AppContext& app_;
     std::unique_ptr<Ui::Tmain_form> ui;
@@ -127,6 +142,8 @@ private:
     QString versionText_;
     // Kept from the language file at start for the refusals of "Default".
     QString errNoRename_, errNoDelete_;
+    QAction* importAction_ = nullptr;
+    QAction* exportAction_ = nullptr;
     bool settingPage_ = false;
     QPoint dragOffset_;
     bool dragging_ = false;

@@ -21,7 +21,8 @@ QStringList StartUpKeys() {
                         "men_brief__", "men_suchen_", "men_optione", "hin_emailauf", "hin_websiauf", "hin_alterber",
                         "hin_neuedban", "hin_grumbene", "hin_bestlösc", "hin_erstdasa", "hin_vorhdasa", "hin_nächdasa",
                         "hin_letzdasa", "hin_neudasa_", "hin_beadasa_", "hin_deldasa_", "hin_briefkop", "hin_suchen__",
-                        "hin_drucken_", "hin_informat", "hin_beenden_", "hin_optionen", "err_norename", "err_nodelete"};
+                        "hin_drucken_", "hin_informat", "hin_beenden_", "hin_optionen", "err_norename", "err_nodelete",
+                        "imp_import", "imp_export"};
     // add/edit
     keys << "add_caption" << pages << pri << ges
          << QStringList{"per_ehepart", "per_kinder_", "per_geschle", "add_mannlic", "add_weiblic", "per_geburts",
@@ -45,7 +46,10 @@ QStringList StartUpKeys() {
 const QStringList kOccasionalKeys{"set_einri_", "set_änlös_", "geb_alter", "geb_jahre", "geb_und__", "geb_monat",
                                   "geb_einig", "adr_betreff", "adr_sgeherr", "adr_sgefrau"};
 const QStringList kOwnKeys{"err_name_slash", "err_name_ungue", "err_name_punkt", "err_name_vorh", "geb_zukunft",
-                           "bak_ersetzen"};
+                           "bak_ersetzen", "imp_titel", "imp_nichtles", "imp_spalten", "imp_vorschau", "imp_keinfeld",
+                           "imp_ok", "imp_abbruch", "imp_laeuft", "imp_abgebr", "imp_anzahl", "imp_geaendert",
+                           "imp_uebersprungen", "imp_ohnefeld", "exp_frage", "exp_gruppe", "exp_aktuell", "exp_titel",
+                           "exp_nichtschr", "exp_fertig"};
 
 }  // namespace
 

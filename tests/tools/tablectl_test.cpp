@@ -659,3 +659,64 @@ TEST_F(TablectlTest, DamagedTablesExitWithThree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records of a dump without their IDs, which a second table hands out anew.
+std::vector<Json> WithoutIds(const std::string& dump) {
+    std::vector<Json> records = JsonLines(dump);
+    for (auto& record : records) record.erase("ID");
+    return records;
+}
+
+}  // namespace
+
+// Contacts in from a file and out again: the report, and every format's
+// export read back by import gives the same records.
+TEST_F(TablectlTest, ImportAndExportContacts) {
+    Ok({"create-address", "A"});
+    std::ofstream(folder_ / "in.vcf", std::ios::binary)
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;J\xC3\xBCrgen;;;\r\nFN:J\xC3\xBCrgen M\xC3\xBCller\r\n"
+           "TEL;TYPE=work:030 1\r\nNOTE:eins\\, zwei\\ndrei\r\nTITLE:Chef\r\nEND:VCARD\r\n"
+           "BEGIN:VCARD\r\nVERSION:2.1\r\nN:\xC5\x81ukasz;;;;\r\nEND:VCARD\r\n"
+           "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n";
+    const Json report = Json::parse(Ok({"import", "A", "in.vcf"}).out);
+    EXPECT_EQ(report.at("imported"), 2);
+    EXPECT_EQ(report.at("changed").dump(), R"([{"position":2,"name":"Łukasz","reasons":["pnachname: ?"]}])");
+    EXPECT_EQ(report.at("skipped").dump(), R"([{"position":3,"name":"","reasons":["empty"]}])");
+    EXPECT_EQ(report.at("unmapped").dump(), R"([{"position":1,"name":"Jürgen Müller","reasons":["TITLE: Chef"]}])");
+    const std::vector<Json> stored = WithoutIds(Ok({"dump", "A"}).out);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].at("kommentar"), "eins, zwei\ndrei");
+    EXPECT_EQ(stored[0].at("gtelefon"), "030 1");
+
+    const std::vector<std::vector<std::string>> exports = {
+        {"--version", "2.1"}, {"--version", "3.0"}, {"--version", "4.0"}, {"--format", "csv"}};
+    for (const auto& options : exports) {
+        SCOPED_TRACE(options[1]);
+        std::vector<std::string> args = {"export", "A"};
+        args.insert(args.end(), options.begin(), options.end());
+        const std::string file = Ok(args).out;
+        std::ofstream(folder_ / "out.txt", std::ios::binary) << file;
+        Ok({"create-address", "B"});
+        const std::string format = options[0] == "--format" ? "csv" : "vcf";
+        EXPECT_EQ(Json::parse(Ok({"import", "B", "out.txt", "--format", format}).out).at("imported"), 2);
+        EXPECT_EQ(WithoutIds(Ok({"dump", "B"}).out), stored);
+    }
+}
+
+TEST_F(TablectlTest, ImportAndExportRefuseWhatTheyCannotDo) {
+    Ok({"create", "Plain", "Name:string:20"});
+    Ok({"create-address", "A"});
+    std::ofstream(folder_ / "in.vcf") << "BEGIN:VCARD\nVERSION:3.0\nN:X;;;;\nEND:VCARD\n";
+    const RunResult plain = RunTool(folder_, {"import", "Plain", "in.vcf"});
+    EXPECT_EQ(plain.status, 2);
+    EXPECT_EQ(plain.err, "table Plain is no address table (field 1 is not pvornachname)\n");
+    EXPECT_EQ(Json::parse(Ok({"info", "Plain"}).out).at("recordCount"), 0);
+    const RunResult version = RunTool(folder_, {"export", "A", "--version", "5.0"});
+    EXPECT_EQ(version.status, 2);
+    EXPECT_NE(version.err.find("vCard version '5.0' is none of 2.1, 3.0, 4.0"), std::string::npos);
+    const RunResult missing = RunTool(folder_, {"import", "A", "nothing.vcf"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "cannot read nothing.vcf\n");
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AddressSchema.h"
+#include "ExchangeCommands.h"
 #include "FieldSpec.h"
 #include "JsonValues.h"
 #include "store/StoreTable.h"
@@ -365,6 +366,8 @@ const std::vector<Command>& AllCommands() {
         {"add-index", {3, 3, {"desc", "ci"}, {"descending", "case-insensitive"}}, RunAddIndex},
         {"rename", {2, 2, {}, {}}, RunRename},
         {"drop", {1, 1, {}, {}}, RunDrop},
+        {"import", {2, 2, {"format"}, {}}, RunImport},
+        {"export", {1, 1, {"format", "version"}, {}}, RunExport},
     };
     return commands;
 }
@@ -425,6 +428,16 @@ commands:
       the new name.
   drop STEM
       Delete the table's files.
+  import STEM FILE [--format vcf|csv]
+      Add the contacts of a vCard (2.1, 3.0, 4.0) or CSV file to an address
+      table as one batch (the format from the file's extension unless
+      given): all of them or, when one cannot be stored, none. Prints
+      {"imported": n, "changed": [...], "skipped": [...], "unmapped": [...]}:
+      contacts whose texts were cut to their field or had characters
+      Windows-1252 lacks ("?"), empty ones, and what had no field.
+  export STEM [--format vcf|csv] [--version 2.1|3.0|4.0]
+      Print every record of an address table as vCards (3.0 unless another
+      version is given) or as CSV with the field names as header, UTF-8.
 
 FIELDS lists field names separated by ";". Options start with "--"; an
 argument "--" ends them, for values that start with "--" themselves.

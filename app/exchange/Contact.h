@@ -1,0 +1,34 @@
+#pragma once
+// One contact on its way into or out of a group: the 66 text fields of the
+// address schema as UTF-8, and what the file said that no field holds, so
+// that the import can tell the user instead of dropping it silently.
+#include <string>
+#include <vector>
+
+namespace address {
+
+// The address schema's text fields (every field but the key), in table order.
+int TextFieldCount();
+// The position of a text field by its exact name; -1 for none.
+int TextFieldIndex(const std::string& name);
+const char* TextFieldName(int index);
+int TextFieldSize(int index);
+
+struct Contact {
+    Contact();
+    std::vector<std::string> values;  // UTF-8, one per text field
+
+    std::string& operator[](const char* field);
+    const std::string& operator[](const char* field) const;
+    bool Empty() const;
+    // "First Last", else the company, else the e-mail address: how the
+    // report names the contact.
+    std::string DisplayName() const;
+
+    // What had no field, as "PROPERTY: value", and whether a picture was
+    // left out.
+    std::vector<std::string> unmapped;
+    bool photoIgnored = false;
+};
+
+}  // namespace address
