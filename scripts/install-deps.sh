@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages the project builds and tests with.
 # libcrypto++-dev is for the table cipher (AES, RIPEMD-256), which is next.
 # poppler-utils (pdftotext) reads the printed pages back in the tests.
+# libqt6svg6 brings the SVG icon engine that draws the program's own pictures.
 # LibreOffice Writer, for letters, is optional and not installed here.
 set -eu
 SUDO=""
@@ -10,7 +11,7 @@ PACKAGES="build-essential cmake ninja-build ccache pkg-config
   liblzo2-dev zlib1g-dev libcrypto++-dev libicu-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  qt6-base-dev qt6-translations-l10n fonts-liberation
+  qt6-base-dev qt6-translations-l10n libqt6svg6 fonts-liberation
   poppler-utils"
 # Skip the package lists when everything is there already.
 missing=""

@@ -37,6 +37,12 @@ QStringList StartUpKeys() {
     keys << QStringList{"set_caption", "set_ansicht", "set_sprache", "set_sonstig", "set_passwd_", "set_normal",
                         "set_flach_", "set_datum_", "set_minim_", "set_logda_", "pas_ed_abbrechen"};  // settings
     keys << QStringList{"but_ok", "but_ab", "rename_table_text", "rename_table_capt", "rename_table_leer"};
+    // The program's own texts read at start, each with its German fallback:
+    // Qt's language, the group deletion's and the password deletion's hints,
+    // the about box, and the settings dialog's buttons, hints and note.
+    keys << QStringList{"qt_sprache", "del_hin_loesch", "del_hin_abbr", "inf_caption", "inf_copyright", "pas_ed_hin_loe",
+                        "set_ok", "set_backup", "set_hin_datum", "set_hin_minim", "set_hin_logda", "set_hinweis",
+                        "bak_verzeich"};
     return keys;
 }
 
@@ -45,7 +51,9 @@ QStringList StartUpKeys() {
 const QStringList kOccasionalKeys{"set_einri_", "set_änlös_", "geb_alter", "geb_jahre", "geb_und__", "geb_monat",
                                   "geb_einig", "adr_betreff", "adr_sgeherr", "adr_sgefrau"};
 const QStringList kOwnKeys{"err_name_slash", "err_name_ungue", "err_name_punkt", "err_name_vorh", "geb_zukunft",
-                           "bak_ersetzen"};
+                           "bak_ersetzen", "del_grp_frage", "bak_erfolg", "bak_fehler", "pwd_keine_ueb",
+                           "pwd_beendet", "pwd_falsch", "pwd_altes", "pwd_vergabe", "brf_kein_prog", "prn_als_pdf",
+                           "prn_schreiben", "add_ersatz", "add_kuerzen", "add_trotzdem"};
 
 }  // namespace
 
