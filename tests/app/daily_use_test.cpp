@@ -53,7 +53,8 @@ class DailyUseTest : public AppWindowFixture {
     static bool Activate(QWidget& d) {
         d.show();
         d.activateWindow();
-        return QTest::qWaitForWindowActive(&d);
+        QApplication::setActiveWindow(&d);
+        return QTest::qWaitForWindowActive(&d) && QApplication::activeWindow() == &d;
     }
 
     // Gives the keyboard to the first control Tab reaches in `window`.
