@@ -78,6 +78,7 @@ void Program::Start() {
     // A copy started without a language setting (no installer wrote one)
     // would show "0" everywhere; the German file beside it is the natural
     // choice, and it is kept.
+    starting_ = true;
     app_.settings.SettleLanguage(address::kFirstLanguageFile);
     LoadQtTexts();
     Tsplash_screen_form splash;
@@ -93,6 +94,8 @@ void Program::Start() {
         QTimer::singleShot(static_cast<int>(rest), &wait, &QEventLoop::quit);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    starting_ = false;
+    if (endAsked_) QTimer::singleShot(0, &Main(), [this] { End(); });
     // With a start password, the main window (which shows the first record)
     // stays hidden until the password has been given.
     Tmain_form& main = Main();
@@ -118,6 +121,10 @@ void Program::StartPasswordCheck() {
 }
 
 void Program::End() {
+    if (starting_) {
+        endAsked_ = true;
+        return;
+    }
     // A window shown modally runs an event loop of its own, and the handler
     // that showed it goes on once it closes, with the group still open. So
     // the modal windows are closed first, and the group only when control is

@@ -37,6 +37,10 @@ private:
     void LoadQtTexts();
 
     int splashMinimumMs_ = 0;
+    // A signal while start-up still runs (the splash window's moment) is
+    // answered once the event loop runs, where quitting takes effect.
+    bool starting_ = false;
+    bool endAsked_ = false;
     // Qt's own texts (standard buttons, the folder chooser) in the language
     // the language file names.
     QTranslator qtTexts_;

@@ -375,7 +375,8 @@ private slots:
             return false;
         };
         InSettings([&](Tsettings_form& s) { s.Form().SpeedButton3->click(); });
-        QCOMPARE(results_, QStringList(QStringLiteral("Backup erfolgreich durchgeführt!")));
+        // The result speaks the language the settings beside the program name.
+        QCOMPARE(results_, QStringList(QStringLiteral("Backup completed successfully!")));
         QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), QStringList({"Default.dat", "Default.idx"}));
         InSettings([&](Tsettings_form& s) { s.Form().sonstiges_mini->click(); });
         QCOMPARE(LogMessages(), QStringList(QStringLiteral("Minimierung wurde aktiviert")));
