@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLibraryInfo>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -9,6 +12,7 @@
 
 #include "core/PasswordFile.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Language.h"
 #include "ui/ModalHook.h"
 #include "windows/about_pellar.h"
 #include "windows/add_edit.h"
@@ -61,11 +65,37 @@ void Program::CreateWindows() {
     w.print = std::make_unique<Tprint_form>(app_, owner);
 }
 
+void Program::LoadQtTexts() {
+    QCoreApplication::removeTranslator(&qtTexts_);
+    // The language file says which of Qt's translations fits it; German,
+    // the program's own language, where it does not say.
+    const QString language = LangOr(app_.language.Load(), QStringLiteral("qt_sprache"), QStringLiteral("de"));
+    if (qtTexts_.load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts_);
+}
+
 void Program::Start() {
+    // A copy started without a language setting (no installer wrote one)
+    // would show "0" everywhere; the German file beside it is the natural
+    // choice, and it is kept.
+    starting_ = true;
+    app_.settings.SettleLanguage(address::kFirstLanguageFile);
+    LoadQtTexts();
     Tsplash_screen_form splash;
+    QElapsedTimer shown;
+    shown.start();
     splash.show();
     splash.repaint();
     CreateWindows();
+    // A start of a few milliseconds would map and unmap the splash window
+    // unseen: it stays for a moment, painted, while input waits.
+    if (const qint64 rest = splashMinimumMs_ - shown.elapsed(); rest > 0) {
+        QEventLoop wait;
+        QTimer::singleShot(static_cast<int>(rest), &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    starting_ = false;
+    if (endAsked_) QTimer::singleShot(0, &Main(), [this] { End(); });
     // With a start password, the main window (which shows the first record)
     // stays hidden until the password has been given.
     Tmain_form& main = Main();
@@ -84,12 +114,17 @@ void Program::StartPasswordCheck() {
         RunModal(*app_.windows.insertPassword);
         return;
     }
-    app_.windows.errorMessage->SetText(QStringLiteral("Fehlerhafte Passwortvergabe"));
+    app_.windows.errorMessage->SetText(
+        LangOr(app_.language.Load(), QStringLiteral("pwd_vergabe"), QStringLiteral("Fehlerhafte Passwortvergabe")));
     RunModal(*app_.windows.errorMessage);
     app_.Terminate();
 }
 
 void Program::End() {
+    if (starting_) {
+        endAsked_ = true;
+        return;
+    }
     // A window shown modally runs an event loop of its own, and the handler
     // that showed it goes on once it closes, with the group still open. So
     // the modal windows are closed first, and the group only when control is

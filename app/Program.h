@@ -1,7 +1,9 @@
 #pragma once
 // The address book's start-up: the splash window, the windows created in
 // their fixed order (each one's creation runs its own set-up), the
-// start-password check when the splash window hides.
+// start-password check when the splash window hides. It also settles the
+// language of a first start and lets Qt's own dialogs speak the chosen one.
+#include <QTranslator>
 #include <string>
 
 #include "AppContext.h"
@@ -25,10 +27,23 @@ public:
     void End();
     // Another start in this folder: the main window comes forward.
     void BringForward();
+    // The splash window stays at least this long (the program's own start
+    // sets a moment a person can see; tests need none).
+    void SetSplashMinimum(int milliseconds) { splashMinimumMs_ = milliseconds; }
 
 private:
     void CreateWindows();
     void StartPasswordCheck();
+    void LoadQtTexts();
+
+    int splashMinimumMs_ = 0;
+    // A signal while start-up still runs (the splash window's moment) is
+    // answered once the event loop runs, where quitting takes effect.
+    bool starting_ = false;
+    bool endAsked_ = false;
+    // Qt's own texts (standard buttons, the folder chooser) in the language
+    // the language file names.
+    QTranslator qtTexts_;
 
     // Owns the windows (AppContext::windows) and the open group.
     AppContext app_;

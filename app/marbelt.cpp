@@ -1,29 +1,22 @@
 // The address book "Pellar Professional".
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTimer>
-#include <QTranslator>
 
 #include "PrintCommand.h"
 #include "Program.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
+#include "ui/Pictures.h"
 
 int main(int argc, char* argv[]) {
     if (const int printed = RunPrintCommand(argc, argv); printed >= 0) return printed;
     QApplication application(argc, argv);
+    // No display name: Qt would append it to every window's title, and
+    // window managers cut the long titles that result. Qt's own dialogs
+    // speak the language the program's language file names (Program).
     QApplication::setApplicationName(QStringLiteral("Pellar Professional"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pellar Professional"));
+    QApplication::setWindowIcon(ProgramPicture());
     QApplication::setQuitOnLastWindowClosed(false);
-    // The standard dialogs (folder chooser, questions) speak the desktop's
-    // language, as the system's own dialogs do; the program's texts come
-    // from its language file.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
     // Once per folder: a second start brings the running window forward.
     Program* running = nullptr;
     SingleInstance instance(QDir::currentPath());
@@ -40,6 +33,7 @@ int main(int argc, char* argv[]) {
     };
     // A logout, a shutdown or Ctrl+C ends the program as "Schließen" does.
     TerminationSignals endSignals([&program] { program.End(); });
+    program.SetSplashMinimum(1000);
     program.Start();
     if (program.Terminated()) return 0;
     return QApplication::exec();

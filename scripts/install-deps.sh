@@ -3,6 +3,7 @@
 # libcrypto++-dev is for the table cipher (AES, RIPEMD-256), which is next.
 # poppler-utils (pdftotext) reads the printed pages back in the tests.
 # python3-vobject checks our vCards against another program's reader.
+# libqt6svg6 brings the SVG icon engine that draws the program's own pictures.
 # LibreOffice Writer, for letters, is optional and not installed here.
 set -eu
 SUDO=""
@@ -11,7 +12,7 @@ PACKAGES="build-essential cmake ninja-build ccache pkg-config
   liblzo2-dev zlib1g-dev libcrypto++-dev libicu-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  qt6-base-dev qt6-translations-l10n fonts-liberation
+  qt6-base-dev qt6-translations-l10n libqt6svg6 fonts-liberation
   poppler-utils python3-vobject"
 # Skip the package lists when everything is there already.
 missing=""

@@ -81,8 +81,15 @@ void AddressBook::WhileClosed(const std::function<void()>& work) {
 }
 
 bool AddressBook::BackupGroups(const std::string& folder, const OverwriteQuestion& ask) const {
+    bool yesToAll = false;
+    const OverwriteQuestion askOnce = [&](const std::string& name) {
+        if (yesToAll) return OverwriteAnswer::Yes;
+        const OverwriteAnswer answer = ask(name);
+        yesToAll = answer == OverwriteAnswer::YesToAll;
+        return answer;
+    };
     for (const std::string& pattern : GroupFilePatterns(kGroupFolder))
-        if (CopyFilesToDir({pattern}, folder, ask) != kCopyOk) return false;
+        if (CopyFilesToDir({pattern}, folder, askOnce) != kCopyOk) return false;
     return true;
 }
 

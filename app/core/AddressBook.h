@@ -73,7 +73,8 @@ public:
     void WhileClosed(const std::function<void()>& work);
     // Copies every group's files into `folder`: all data files, then all
     // index files. False when a copy failed or was declined; the index files
-    // are not copied when the data files failed.
+    // are not copied when the data files failed. "Yes to all" answers for
+    // the whole backup, the index files included.
     bool BackupGroups(const std::string& folder, const OverwriteQuestion& ask) const;
 
 private:

@@ -1,5 +1,8 @@
 #include "Settings.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace address {
 
 namespace {
@@ -32,6 +35,14 @@ void Settings::SetLogOn(bool on) const { Write("Log", on ? "An" : "Aus"); }
 
 std::string Settings::LanguageFileName() const { return Read("Sprache"); }
 void Settings::SetLanguageFileName(const std::string& name) const { Write("Sprache", name); }
+
+bool Settings::SettleLanguage(const std::string& name) const {
+    if (LanguageFileName() != "0") return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(folder_ + name, ec)) return false;
+    SetLanguageFileName(name);
+    return true;
+}
 
 bool Settings::PasswordOn() const { return Read("PW") == "Ein"; }
 void Settings::SetPasswordOn(bool on) const { Write("PW", on ? "Ein" : "Aus"); }

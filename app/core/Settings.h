@@ -15,6 +15,9 @@ namespace address {
 // neither style takes for its own.
 enum class ViewStyle { Unset, Normal, Flat };
 
+// The language file a first start takes when it lies beside the program.
+inline constexpr const char* kFirstLanguageFile = "Deutsch.lng";
+
 class Settings {
 public:
     // `folder` is the program's folder (with or without a trailing "/").
@@ -36,6 +39,9 @@ public:
     // (Windows-1252), as the person typed or chose it.
     std::string LanguageFileName() const;
     void SetLanguageFileName(const std::string& name) const;
+    // A first start: when "Sprache" is not set and the file `name` lies in
+    // the program's folder, it becomes the setting. True when it did.
+    bool SettleLanguage(const std::string& name) const;
     // "PW": "Ein" once a start password has been set up, "Aus" once deleted.
     bool PasswordOn() const;
     void SetPasswordOn(bool on) const;

@@ -5,15 +5,24 @@
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/Language.h"
+#include "ui/WindowFrame.h"
 #include "windows/main.h"
 
 void GroupNameDialog::SetUp(QPushButton* ok, QPushButton* cancel, QLineEdit* name) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    DialogFrame(this);
+    // Enter in the name field reaches "&OK" as the window's default button;
+    // answering the field's own Enter as well would run OkClick twice.
     connect(ok, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OkClick(); }); });
-    connect(name, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { OkClick(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     okButton_ = ok;
     cancelButton_ = cancel;
+    nameField_ = name;
+}
+
+void GroupNameDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Typing goes into the name, whichever button closed the window last.
+    nameField_->setFocus();
 }
 
 void GroupNameDialog::LoadTexts(QLabel* label, const QString& textKey, const QString& captionKey) {
@@ -30,12 +39,14 @@ bool GroupNameDialog::CheckName(const QString& name) {
     Tmain_form& main = *app_.windows.main;
     if (name.isEmpty()) {
         main.ShowError(emptyNameText_);
+        nameField_->setFocus();  // for the next try, whatever was clicked
         return false;
     }
     const std::string reason = address::UnsafeGroupNameReason(ToFileName(name));
     if (!reason.empty()) {
         main.ShowError(LangOr(app_.language.Load(), QString::fromStdString(address::UnsafeGroupNameKey(ToFileName(name))),
                               QString::fromStdString(reason)));
+        nameField_->setFocus();
         return false;
     }
     return true;

@@ -1,21 +1,27 @@
 #include "ui/PasswordDialog.h"
 
 #include <QGuiApplication>
+#include <QLayout>
+#include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
 
 #include "AppContext.h"
 #include "core/PasswordFile.h"
 #include "ui/ViewStyle.h"
+#include "ui/WindowFrame.h"
 
 PasswordDialog::PasswordDialog(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    DialogFrame(this);
     FlatButtonsShowHover(this);
 }
 
 void PasswordDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
+    // The keyboard starts in the first entry, whatever had it last time.
+    if (auto* entry = findChild<QLineEdit*>()) entry->setFocus();
+    if (QLayout* box = layout()) box->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

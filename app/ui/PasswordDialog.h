@@ -1,6 +1,6 @@
 #pragma once
-// What the three password windows share: a small tool window without
-// caption-bar buttons, centred on the desktop, and the cipher of the start
+// What the three password windows share: a small dialog with only a close
+// button, centred on the desktop, and the cipher of the start
 // password with its fixed key.
 #include <QDialog>
 #include <string>

@@ -1,17 +1,19 @@
 #include "windows/about_pellar.h"
 
 #include <QMouseEvent>
-#include <QStyle>
 
 #include "AppContext.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Language.h"
+#include "ui/Pictures.h"
+#include "ui/WindowFrame.h"
 #include "ui_about_pellar.h"
 
 Tabout_pellar_form::Tabout_pellar_form(AppContext& app, QWidget* parent)
     : QDialog(parent), app_(app), ui(std::make_unique<Ui::Tabout_pellar_form>()) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    ui->icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    DialogFrame(this);
+    ui->icon->setPixmap(ProgramPicture().pixmap(32, 32));
     ui->Label5->setText(QString::fromLatin1(kWebAddress));
     ui->Label3->setText(QString::fromLatin1(kMailAddress));
     ui->Label5->installEventFilter(this);
@@ -23,8 +25,10 @@ Tabout_pellar_form::Tabout_pellar_form(AppContext& app, QWidget* parent)
 Tabout_pellar_form::~Tabout_pellar_form() = default;
 
 void Tabout_pellar_form::FormCreate() {
-    setWindowTitle(QStringLiteral("Info über Pellar Professional"));
-    ui->copy->setText(QStringLiteral("Copyright © 2026 Pellar Software. Alle Rechte vorbehalten."));
+    const auto texts = app_.language.Load();
+    setWindowTitle(LangOr(texts, QStringLiteral("inf_caption"), QStringLiteral("Info über Pellar Professional")));
+    ui->copy->setText(LangOr(texts, QStringLiteral("inf_copyright"),
+                             QStringLiteral("Copyright © 2026 Pellar Software. Alle Rechte vorbehalten.")));
 }
 
 void Tabout_pellar_form::FormDeactivate() {

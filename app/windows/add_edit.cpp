@@ -1,18 +1,22 @@
 #include "windows/add_edit.h"
 
+#include <QMessageBox>
+
 #include "AppContext.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/Language.h"
+#include "ui/ModalHook.h"
 #include "ui/ViewStyle.h"
+#include "ui/WindowFrame.h"
 #include "ui_add_edit.h"
 #include "windows/main.h"
 
 Tadd_edit_form::Tadd_edit_form(AppContext& app, QWidget* parent)
     : QDialog(parent), app_(app), ui(std::make_unique<Ui::Tadd_edit_form>()) {
     ui->setupUi(this);
-    // A tool window without caption-bar buttons: left only through its buttons.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Closing the window is "&Abbrechen".
+    DialogFrame(this);
     ui->geschlecht->addItems({QStringLiteral("Männlich"), QStringLiteral("Weiblich")});
     store::TDataSource* source = &app_.book.DataSource();
     for (DBEdit* edit : findChildren<DBEdit*>()) {
@@ -26,6 +30,8 @@ Tadd_edit_form::Tadd_edit_form(AppContext& app, QWidget* parent)
     ui->geschlecht->Bind(source, QStringLiteral("geschlecht"));
     ui->geschlecht->SetEditable(true);
     ui->adresseeinfugen->setCurrentIndex(0);
+    for (DBEdit* edit : findChildren<DBEdit*>()) connect(edit, &QLineEdit::textChanged, this, [this] { UpdateHints(); });
+    for (DBMemo* memo : findChildren<DBMemo*>()) connect(memo, &QPlainTextEdit::textChanged, this, [this] { UpdateHints(); });
     connect(ui->okButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OkClick(); }); });
     connect(ui->cancelButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { CancelClick(); }); });
     ReadIniFile2();
@@ -84,7 +90,79 @@ void Tadd_edit_form::Flach() {
 
 Tadd_edit_form::~Tadd_edit_form() = default;
 
+namespace {
+
+// The characters of `text` that Windows-1252 lacks: they are stored as "?".
+QString UnstorableCharacters(const QString& text) {
+    QString lost;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (c != U'?' && ToAnsi(one) == "?" && !lost.contains(one)) lost += one;
+    }
+    return lost;
+}
+
+// A control whose text would not be stored as typed is tinted; the tint
+// keeps dark text legible under light and dark themes alike.
+void Mark(QWidget* control, const char* type, bool lossy) {
+    control->setStyleSheet(lossy ? QStringLiteral("%1 { background: #ffd9d6; color: #202020; }").arg(QLatin1String(type))
+                                 : QString());
+}
+
+}  // namespace
+
+QStringList Tadd_edit_form::StorageNotes() const {
+    const auto texts = app_.language.Load();
+    QString lost;
+    for (const DBEdit* edit : findChildren<DBEdit*>())
+        for (const QChar c : UnstorableCharacters(edit->text())) if (!lost.contains(c)) lost += c;
+    QStringList notes;
+    for (const DBMemo* memo : findChildren<DBMemo*>()) {
+        const QString text = memo->toPlainText();
+        for (const QChar c : UnstorableCharacters(text)) if (!lost.contains(c)) lost += c;
+        if (memo->FieldSize() > 0 && text.size() > memo->FieldSize())
+            notes << LangOr(texts, QStringLiteral("add_kuerzen"),
+                            QStringLiteral("Ein Text ist %1 Zeichen lang; gespeichert werden nur die ersten %2."))
+                         .arg(text.size())
+                         .arg(memo->FieldSize());
+    }
+    if (!lost.isEmpty()) {
+        QStringList shown;
+        for (const char32_t c : lost.toUcs4()) shown << QString::fromUcs4(&c, 1);
+        notes.prepend(LangOr(texts, QStringLiteral("add_ersatz"), QStringLiteral("Diese Zeichen werden als \"?\" gespeichert: %1"))
+                          .arg(shown.join(QStringLiteral(" "))));
+    }
+    return notes;
+}
+
+void Tadd_edit_form::UpdateHints() {
+    for (DBEdit* edit : findChildren<DBEdit*>()) Mark(edit, "QLineEdit", !UnstorableCharacters(edit->text()).isEmpty());
+    for (DBMemo* memo : findChildren<DBMemo*>()) {
+        const QString text = memo->toPlainText();
+        Mark(memo, "QPlainTextEdit",
+             !UnstorableCharacters(text).isEmpty() || (memo->FieldSize() > 0 && text.size() > memo->FieldSize()));
+    }
+    const int size = ui->kommentar->FieldSize() > 0 ? ui->kommentar->FieldSize() : 1000;
+    ui->kommentar_zaehler->setText(QStringLiteral("%1 / %2").arg(ui->kommentar->toPlainText().size()).arg(size));
+    const QStringList notes = StorageNotes();
+    ui->hinweis->setText(notes.join(QLatin1Char('\n')));
+    ui->hinweis->setVisible(!notes.isEmpty());
+}
+
+// Asks before a text is stored otherwise than typed; true to store.
+bool Tadd_edit_form::ConfirmStorage() {
+    const QStringList notes = StorageNotes();
+    if (notes.isEmpty()) return true;
+    const QString question =
+        notes.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+        LangOr(app_.language.Load(), QStringLiteral("add_trotzdem"), QStringLiteral("Trotzdem speichern?"));
+    QMessageBox box(QMessageBox::Warning, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return RunModal(box) == QMessageBox::Yes;
+}
+
 void Tadd_edit_form::OkClick() {
+    if (!ConfirmStorage()) return;  // the window stays for a correction
     Tmain_form& main = *app_.windows.main;
     store::TStoreTable& table = app_.book.Table();
     // When the files refused the record (a full disk), it was posted all the
@@ -110,12 +188,23 @@ void Tadd_edit_form::reject() {
 
 void Tadd_edit_form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // First the first-name control, later the control that last had the focus.
+    // First the first-name control, later the control that last had the
+    // focus. A button that had it would take the typing, so then the first
+    // control of the page shown has it.
     QWidget* target = lastFocus_ ? lastFocus_ : ui->pvornachname;
     target->setFocus();
+    UpdateHints();
 }
 
 void Tadd_edit_form::hideEvent(QHideEvent* event) {
-    if (QWidget* w = focusWidget(); w && isAncestorOf(w)) lastFocus_ = w;
+    QWidget* w = focusWidget();
+    if (w && isAncestorOf(w) && (qobject_cast<DBEdit*>(w) || qobject_cast<DBMemo*>(w) || qobject_cast<DBComboBox*>(w))) {
+        lastFocus_ = w;
+    } else {
+        QWidget* page = ui->adresseeinfugen->currentWidget();
+        const QList<QWidget*> firsts{ui->pvornachname, ui->gfirma, ui->ehepartner, ui->kommentar};
+        lastFocus_ = ui->pvornachname;
+        for (QWidget* first : firsts) if (page->isAncestorOf(first)) lastFocus_ = first;
+    }
     QDialog::hideEvent(event);
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The add/edit window: editable controls on the open group's current record.
 // "&OK" posts, writes the group's files and logs, "&Abbrechen" cancels.
+// What the group cannot store as typed (characters Windows-1252 lacks, a
+// memo longer than its field) is shown while typing and asked about before
+// it is stored.
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 class AppContext;
@@ -24,12 +28,17 @@ public:
     void Normal();
     void Flach();
 
+    // The notes on what would not be stored as typed; empty when all is.
+    QStringList StorageNotes() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void reject() override;
 
 private:
+    void UpdateHints();
+    bool ConfirmStorage();
     AppContext& app_;
     std::unique_ptr<Ui::Tadd_edit_form> ui;
     QWidget* lastFocus_ = nullptr;

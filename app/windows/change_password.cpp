@@ -31,11 +31,13 @@ void Tchange_password_form::FormCreate() {
     ui->uebernehmen->setText(Lang(texts, QStringLiteral("pas_ed_uebernehm")));
     ui->abbrechen->setText(Lang(texts, QStringLiteral("pas_ed_abbrechen")));
     ui->loeschen->setText(Lang(texts, QStringLiteral("pas_ed_löschen__")));
+    ui->loeschen->setToolTip(LangOr(texts, QStringLiteral("pas_ed_hin_loe"),
+                                    QStringLiteral("Passwort wird gelöscht!!! Bitte zuvor das alte Passwort eingeben!")));
 }
 
 void Tchange_password_form::uebernehmenClick() {
     if (StoredPassword(en) != ToAnsi(ui->altpwd->text())) {
-        app_.windows.main->ShowError(QStringLiteral("Falsches Passwort eigegeben!"));
+        app_.windows.main->ShowError(LangOr(app_.language.Load(), QStringLiteral("pwd_falsch"), QStringLiteral("Falsches Passwort eigegeben!")));
         return;
     }
     StorePassword(en, ToAnsi(ui->neupwd->text()));
@@ -47,7 +49,7 @@ void Tchange_password_form::uebernehmenClick() {
 void Tchange_password_form::loeschenClick() {
     if (StoredPassword(en) != ToAnsi(ui->altpwd->text())) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pellar Professional"),
-                        QStringLiteral("Bitte geben Sie das alte Passwort an!!"), QMessageBox::Ok, this);
+                        LangOr(app_.language.Load(), QStringLiteral("pwd_altes"), QStringLiteral("Bitte geben Sie das alte Passwort an!!")), QMessageBox::Ok, this);
         RunModal(box);
         return;
     }

@@ -20,9 +20,17 @@ void Tdel_database_form::FormCreate() {
     ui->frage->setText(Lang(texts, QStringLiteral("del_text")));
     ui->deleteButton->setText(Lang(texts, QStringLiteral("but_butl")));
     ui->cancelButton->setText(Lang(texts, QStringLiteral("but_ab")));
+    ui->deleteButton->setToolTip(LangOr(texts, QStringLiteral("del_hin_loesch"), QStringLiteral("Aktive Datenbank löschen")));
+    ui->cancelButton->setToolTip(LangOr(texts, QStringLiteral("del_hin_abbr"), QStringLiteral("Vorgang abbrechen")));
 }
 
 Tdel_database_form::~Tdel_database_form() = default;
+
+void Tdel_database_form::AskFor(const QString& name) {
+    ui->frage->setText(LangOr(app_.language.Load(), QStringLiteral("del_grp_frage"),
+                              QStringLiteral("Gruppe »%1« wirklich löschen?"))
+                           .arg(name));
+}
 
 void Tdel_database_form::DeleteClick() {
     // The group's files go directly; what cannot be deleted stays. The

@@ -1,5 +1,6 @@
 #pragma once
-// The group-deletion confirmation.
+// The group-deletion confirmation. It names the group it deletes, so that
+// a wrong group is not deleted by mistake.
 #include <memory>
 
 #include "ui/MessageWindow.h"
@@ -17,6 +18,8 @@ public:
     Ui::Tdel_database_form& Form() { return *ui; }
     void DeleteClick();
     void FormCreate();  // language texts
+    // The question for the group `name`, set before the window is shown.
+    void AskFor(const QString& name);
 
 private:
     AppContext& app_;

@@ -35,7 +35,8 @@ void Tinsert_password_form::SpeedButton1Click() {
         return;
     }
     // There is no second try.
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pellar Professional"), QStringLiteral("Programm wird beendet!"),
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pellar Professional"), 
+                    LangOr(app_.language.Load(), QStringLiteral("pwd_beendet"), QStringLiteral("Programm wird beendet!")),
                     QMessageBox::Ok, this);
     RunModal(box);
     app_.Terminate();

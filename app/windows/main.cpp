@@ -18,6 +18,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/Language.h"
 #include "ui/ModalHook.h"
+#include "ui/Pictures.h"
 #include "ui/ViewStyle.h"
 #include "ui_about_pellar.h"
 #include "ui_add_edit.h"
@@ -48,21 +49,7 @@ Tmain_form::Tmain_form(AppContext& app)
         "#captionTitle { color: white; font-weight: bold; }"));
     ui->BUFormButton1->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
     ui->BUFormButton1->setStyleSheet(QStringLiteral("QToolButton { color: white; }"));
-
-    const struct {
-        QToolButton* button;
-        QStyle::StandardPixmap icon;
-    } icons[] = {
-        {ui->SpeedButton1, QStyle::SP_MediaSkipBackward}, {ui->SpeedButton2, QStyle::SP_MediaSeekBackward},
-        {ui->SpeedButton3, QStyle::SP_MediaSeekForward},  {ui->SpeedButton4, QStyle::SP_MediaSkipForward},
-        {ui->SpeedButton5, QStyle::SP_FileIcon},          {ui->SpeedButton6, QStyle::SP_FileDialogDetailedView},
-        {ui->SpeedButton7, QStyle::SP_TrashIcon},         {ui->SpeedButton8, QStyle::SP_FileDialogContentsView},
-        {ui->SpeedButton15, QStyle::SP_FileDialogNewFolder}, {ui->SpeedButton11, QStyle::SP_FileDialogContentsView},
-        {ui->PopupButton1, QStyle::SP_FileDialogListView}, {ui->SpeedButton9, QStyle::SP_MessageBoxInformation},
-        {ui->SpeedButton10, QStyle::SP_DialogCloseButton}, {ui->SpeedButton12, QStyle::SP_FileDialogNewFolder},
-        {ui->SpeedButton13, QStyle::SP_FileLinkIcon},      {ui->SpeedButton14, QStyle::SP_DialogDiscardButton},
-    };
-    for (const auto& i : icons) i.button->setIcon(style()->standardIcon(i.icon));
+    SetPictures();
 
     // E-mail and web fields are drawn like links.
     for (DBEdit* link : {ui->db10, ui->db11, ui->db21, ui->db22})
@@ -72,7 +59,7 @@ Tmain_form::Tmain_form(AppContext& app)
     ui->db11->setToolTip(QStringLiteral("Doppelklicken um Webseite aufzurufen"));
     ui->db22->setToolTip(QStringLiteral("Doppelklicken um Webseite aufzurufen"));
 
-    phantom_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    phantom_ = new QSystemTrayIcon(ProgramPicture(), this);
     connect(phantom_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) Phantom1DoppelKlick();
     });
@@ -118,6 +105,28 @@ Tmain_form::Tmain_form(AppContext& app)
 
 Tmain_form::~Tmain_form() = default;
 
+// Each action its own picture; a theme's picture where the desktop has one.
+void Tmain_form::SetPictures() {
+    const struct {
+        QAbstractButton* button;
+        const char* theme;
+        const char* own;
+    } pictures[] = {
+        {ui->SpeedButton1, "go-first", "go-first"},           {ui->SpeedButton2, "go-previous", "go-previous"},
+        {ui->SpeedButton3, "go-next", "go-next"},             {ui->SpeedButton4, "go-last", "go-last"},
+        {ui->SpeedButton5, "document-new", "document-new"},   {ui->SpeedButton6, "document-edit", "document-edit"},
+        {ui->SpeedButton7, "edit-delete", "edit-delete"},     {ui->SpeedButton8, "document-print", "document-print"},
+        {ui->SpeedButton15, "mail-message-new", "mail-message-new"}, {ui->SpeedButton11, "edit-find", "edit-find"},
+        {ui->PopupButton1, "configure", "configure"},         {ui->SpeedButton9, "help-about", "help-about"},
+        {ui->SpeedButton10, "application-exit", "application-exit"}, {ui->SpeedButton12, "folder-new", "folder-new"},
+        {ui->SpeedButton13, "edit-rename", "edit-rename"},
+        // Themes draw "edit-delete" for the group as for the record; the
+        // group's own picture keeps the two apart.
+        {ui->SpeedButton14, "", "folder-delete"},
+    };
+    for (const auto& p : pictures) p.button->setIcon(Picture(p.theme, p.own));
+}
+
 void Tmain_form::BindControls() {
     for (DBEdit* edit : findChildren<DBEdit*>()) edit->Bind(&DataSource1, edit->property("dataField").toString());
     for (DBMemo* memo : findChildren<DBMemo*>()) memo->Bind(&DataSource1, memo->property("dataField").toString());
@@ -161,7 +170,9 @@ void Tmain_form::UpdateData() {
 void Tmain_form::UpdateOpenDB() {
     ui->opendb->clear();
     for (const std::string& name : app_.book.Groups()) ui->opendb->addItem(FromFileName(name));
-    ui->opendb->setCurrentIndex(-1);
+    // The list names the open group, so that no action hits another one by
+    // mistake.
+    SelectGroup(GroupName());
 }
 
 void Tmain_form::SelectGroup(const QString& name) { ui->opendb->setCurrentIndex(ui->opendb->findText(name)); }
@@ -430,6 +441,7 @@ void Tmain_form::SpeedButton14Click() {
         ShowError(errNoDelete_);
         return;
     }
+    app_.windows.delDatabase->AskFor(GroupName());
     RunModal(*app_.windows.delDatabase);
     UpdateData();
     UpdateOpenDB();
@@ -440,6 +452,7 @@ void Tmain_form::opendbChange(int index) {
     if (!name.isEmpty()) {
         app_.book.OpenGroup(ToFileName(name));
         WriteLog(QStringLiteral("Gruppe \"%1\" geöffnet").arg(name));
+        SelectGroup(name);
     }
     UpdateData();
 }

@@ -48,7 +48,7 @@ public:
     void FormCreate();
     // Operations other windows call.
     void UpdateData();    // the record counters
-    void UpdateOpenDB();  // the group list, nothing selected
+    void UpdateOpenDB();  // the group list, the open group selected
     void ReadIniFile();   // language texts and the stored view settings
     void ReadLanguage();
     void VersionAuslesen();  // the version text of the about box
@@ -125,6 +125,7 @@ protected:
 private:
     QList<QAbstractButton*> Buttons() const;
     void BindControls();
+    void SetPictures();
     void SetPage(int index);
     // A letter: starts the word processor (or says it cannot), logs, runs
     // the common start and then `body`, and lets go of the word processor.

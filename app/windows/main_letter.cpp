@@ -93,7 +93,8 @@ void Tmain_form::WordLetter(int headerAlignment, const std::function<void(const 
     } catch (const office::ServerUnavailable& e) {
         const QString product = QString::fromStdString(e.Product());
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pellar Professional"),
-                        QStringLiteral("%1 konnte nicht gestartet werden! Prüfen Sie bitte nach, ob %1 installiert ist!")
+                        LangOr(app_.language.Load(), QStringLiteral("brf_kein_prog"),
+                               QStringLiteral("%1 konnte nicht gestartet werden! Prüfen Sie bitte nach, ob %1 installiert ist!"))
                             .arg(product),
                         QMessageBox::Ok, this);
         RunModal(box);

@@ -32,7 +32,7 @@ void Tpassword_form::SpeedButton1Click() {
     if (ui->pwd->text() != ui->pwd2->text()) {
         ui->pwd->clear();
         ui->pwd2->clear();
-        app_.windows.main->ShowError(QStringLiteral("Keine übereinstimmung"));
+        app_.windows.main->ShowError(LangOr(app_.language.Load(), QStringLiteral("pwd_keine_ueb"), QStringLiteral("Keine übereinstimmung")));
         QDialog::reject();
         return;
     }

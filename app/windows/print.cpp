@@ -11,6 +11,7 @@
 
 #include "AppContext.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Language.h"
 #include "ui/ModalHook.h"
 #include "ui_main.h"
 #include "windows/main.h"
@@ -43,7 +44,7 @@ void Tprint_form::Preview() {
             [this](QPrinter* target) { Guarded(this, [&] { Report1.Print(*target, app_.book.Table()); }); });
     if (auto* toolbar = preview.findChild<QToolBar*>()) {
         toolbar->addSeparator();
-        QAction* pdf = toolbar->addAction(QStringLiteral("Als PDF speichern"));
+        QAction* pdf = toolbar->addAction(LangOr(app_.language.Load(), QStringLiteral("prn_als_pdf"), QStringLiteral("Als PDF speichern")));
         pdf->setObjectName(QStringLiteral("savePdf"));
         connect(pdf, &QAction::triggered, this, [this, &preview] { Guarded(&preview, [&] { SaveAsPdf(preview); }); });
     }
@@ -51,7 +52,7 @@ void Tprint_form::Preview() {
 }
 
 void Tprint_form::SaveAsPdf(QPrintPreviewDialog& preview) {
-    QFileDialog ask(&preview, QStringLiteral("Als PDF speichern"));
+    QFileDialog ask(&preview, LangOr(app_.language.Load(), QStringLiteral("prn_als_pdf"), QStringLiteral("Als PDF speichern")));
     ask.setOption(QFileDialog::DontUseNativeDialog, true);
     ask.setAcceptMode(QFileDialog::AcceptSave);
     ask.setNameFilter(QStringLiteral("PDF (*.pdf)"));
@@ -66,7 +67,7 @@ void Tprint_form::SaveAsPdf(QPrintPreviewDialog& preview) {
 void Tprint_form::WritePdf(const QString& file) {
     // QPdfWriter says nothing when it cannot write; ask the file first.
     if (QFile probe(file); !probe.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("%1 kann nicht geschrieben werden: %2").arg(file, probe.errorString()).toStdString());
+        throw std::runtime_error(LangOr(app_.language.Load(), QStringLiteral("prn_schreiben"), QStringLiteral("%1 kann nicht geschrieben werden: %2")).arg(file, probe.errorString()).toStdString());
     QPdfWriter writer(file);
     writer.setTitle(QStringLiteral("Test"));
     writer.setCreator(QStringLiteral("Pellar Professional"));

@@ -5,15 +5,15 @@
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/Language.h"
+#include "ui/WindowFrame.h"
 #include "ui_search.h"
 #include "windows/main.h"
 
 Tsearch_form::Tsearch_form(AppContext& app, QWidget* parent)
     : QDialog(parent), app_(app), ui(std::make_unique<Ui::Tsearch_form>()) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    DialogFrame(this);
     connect(ui->searchButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { SearchClick(); }); });
-    connect(ui->suchen, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { SearchClick(); }); });
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     ReadIniFile3();
 }
@@ -38,6 +38,11 @@ void Tsearch_form::Flach() {
 }
 
 Tsearch_form::~Tsearch_form() = default;
+
+void Tsearch_form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ui->suchen->setFocus();
+}
 
 bool Tsearch_form::SearchInDatabase(const QString& text) {
     store::TStoreTable& table = app_.book.Table();

@@ -22,6 +22,10 @@ public:
     // Locates the text field after field; true when one matched.
     bool SearchInDatabase(const QString& text);
 
+protected:
+    // The keyboard is in the search field at every opening.
+    void showEvent(QShowEvent* event) override;
+
 private:
     AppContext& app_;
     std::unique_ptr<Ui::Tsearch_form> ui;

@@ -15,6 +15,7 @@
 #include "ui/Language.h"
 #include "ui/ModalHook.h"
 #include "ui/ViewStyle.h"
+#include "ui/WindowFrame.h"
 #include "ui_settings.h"
 #include "windows/add_edit.h"
 #include "windows/change_password.h"
@@ -28,8 +29,7 @@
 Tsettings_form::Tsettings_form(AppContext& app, QWidget* parent)
     : QDialog(parent), app_(app), ui(std::make_unique<Ui::Tsettings_form>()) {
     ui->setupUi(this);
-    // A tool window without caption-bar buttons.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    DialogFrame(this);
     selDir_ = new FolderChooser(this);
     FlatButtonsShowHover(this);
     ui->SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -95,6 +95,18 @@ void Tsettings_form::FormCreate() {
     ui->sonstiges_mini->setText(Lang(texts, QStringLiteral("set_minim_")));
     ui->sonstiges_log->setText(Lang(texts, QStringLiteral("set_logda_")));
     ui->cancelbutton->setText(Lang(texts, QStringLiteral("pas_ed_abbrechen")));
+    // The project's own texts: the German ones where the file lacks a key.
+    ui->SpeedButton2->setText(LangOr(texts, QStringLiteral("set_ok"), QStringLiteral("&OK")));
+    ui->SpeedButton3->setText(LangOr(texts, QStringLiteral("set_backup"), QStringLiteral("&Backup")));
+    ui->sonstiges_datum->setToolTip(
+        LangOr(texts, QStringLiteral("set_hin_datum"), QStringLiteral("Datum im Hauptmenue anzeigen [AN/AUS]")));
+    ui->sonstiges_mini->setToolTip(
+        LangOr(texts, QStringLiteral("set_hin_minim"), QStringLiteral("Pellar Prof. minimiert starten [AN/AUS]")));
+    ui->sonstiges_log->setToolTip(LangOr(texts, QStringLiteral("set_hin_logda"), QStringLiteral("Logdatei erzeugen [AN/AUS]")));
+    // Nothing here waits for "&OK": the person is told so.
+    ui->hinweis->setText(LangOr(texts, QStringLiteral("set_hinweis"),
+                                QStringLiteral("Änderungen werden sofort gespeichert. „OK“ startet das Adressbuch neu.")));
+    selDir_->setWindowTitle(LangOr(texts, QStringLiteral("bak_verzeich"), QStringLiteral("Backup-Verzeichnis wählen")));
 
     // Setting a control runs its handler whenever its state changes, so the
     // stored values are applied (and written) once more.
@@ -224,7 +236,9 @@ void Tsettings_form::Backup() {
             default: return address::OverwriteAnswer::Cancel;
         }
     };
-    app_.windows.main->ShowMessage(app_.book.BackupGroups(folder, ask)
-                                       ? QStringLiteral("Backup erfolgreich durchgeführt!")
-                                       : QStringLiteral("Backup konnte nicht durchgeführt werden."));
+    const auto texts = app_.language.Load();
+    app_.windows.main->ShowMessage(
+        app_.book.BackupGroups(folder, ask)
+            ? LangOr(texts, QStringLiteral("bak_erfolg"), QStringLiteral("Backup erfolgreich durchgeführt!"))
+            : LangOr(texts, QStringLiteral("bak_fehler"), QStringLiteral("Backup konnte nicht durchgeführt werden.")));
 }

@@ -189,6 +189,7 @@ TEST_F(AddressBookTest, BackupCopiesTheDataFilesThenTheIndexFiles) {
 }
 
 TEST_F(AddressBookTest, BackupOntoAnEarlierOneAsksPerFileAndStopsAfterFailedDataFiles) {
+    // "Yes to all" answers once for the data and the index files.
     TwoGroups();
     Book().Close();
     ASSERT_TRUE(Book().BackupGroups("Sicherung", [](const std::string&) { return address::OverwriteAnswer::Yes; }));
@@ -198,7 +199,7 @@ TEST_F(AddressBookTest, BackupOntoAnEarlierOneAsksPerFileAndStopsAfterFailedData
         std::vector<std::string> asked;
     } cases[] = {
         {address::OverwriteAnswer::Yes, true, {"Default.dat", "Kunden.dat", "Default.idx", "Kunden.idx"}},
-        {address::OverwriteAnswer::YesToAll, true, {"Default.dat", "Default.idx"}},
+        {address::OverwriteAnswer::YesToAll, true, {"Default.dat"}},  // for the whole backup
         {address::OverwriteAnswer::No, false, {"Default.dat", "Kunden.dat"}},
         {address::OverwriteAnswer::Cancel, false, {"Default.dat"}},
     };

@@ -38,6 +38,12 @@ QStringList StartUpKeys() {
     keys << QStringList{"set_caption", "set_ansicht", "set_sprache", "set_sonstig", "set_passwd_", "set_normal",
                         "set_flach_", "set_datum_", "set_minim_", "set_logda_", "pas_ed_abbrechen"};  // settings
     keys << QStringList{"but_ok", "but_ab", "rename_table_text", "rename_table_capt", "rename_table_leer"};
+    // The program's own texts read at start, each with its German fallback:
+    // Qt's language, the group deletion's and the password deletion's hints,
+    // the about box, and the settings dialog's buttons, hints and note.
+    keys << QStringList{"qt_sprache", "del_hin_loesch", "del_hin_abbr", "inf_caption", "inf_copyright", "pas_ed_hin_loe",
+                        "set_ok", "set_backup", "set_hin_datum", "set_hin_minim", "set_hin_logda", "set_hinweis",
+                        "bak_verzeich"};
     return keys;
 }
 
@@ -49,7 +55,9 @@ const QStringList kOwnKeys{"err_name_slash", "err_name_ungue", "err_name_punkt",
                            "bak_ersetzen", "imp_titel", "imp_nichtles", "imp_spalten", "imp_vorschau", "imp_keinfeld",
                            "imp_ok", "imp_abbruch", "imp_laeuft", "imp_abgebr", "imp_anzahl", "imp_geaendert",
                            "imp_uebersprungen", "imp_ohnefeld", "exp_frage", "exp_gruppe", "exp_aktuell", "exp_titel",
-                           "exp_nichtschr", "exp_fertig"};
+                           "exp_nichtschr", "exp_fertig", "del_grp_frage", "bak_erfolg", "bak_fehler", "pwd_keine_ueb",
+                           "pwd_beendet", "pwd_falsch", "pwd_altes", "pwd_vergabe", "brf_kein_prog", "prn_als_pdf",
+                           "prn_schreiben", "add_ersatz", "add_kuerzen", "add_trotzdem"};
 
 }  // namespace
 
@@ -371,7 +379,8 @@ private slots:
             return false;
         };
         InSettings([&](Tsettings_form& s) { s.Form().SpeedButton3->click(); });
-        QCOMPARE(results_, QStringList(QStringLiteral("Backup erfolgreich durchgeführt!")));
+        // The result speaks the language the settings beside the program name.
+        QCOMPARE(results_, QStringList(QStringLiteral("Backup completed successfully!")));
         QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), QStringList({"Default.dat", "Default.idx"}));
         InSettings([&](Tsettings_form& s) { s.Form().sonstiges_mini->click(); });
         QCOMPARE(LogMessages(), QStringList(QStringLiteral("Minimierung wurde aktiviert")));

@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(M().gesamt->text(), QStringLiteral("0"));
         QCOMPARE(M().aktuell->text(), QStringLiteral("0"));
         QCOMPARE(M().opendb->count(), 1);
-        QCOMPARE(M().opendb->currentIndex(), -1);
+        QCOMPARE(M().opendb->currentText(), QStringLiteral("Default"));  // the open group is named
         QCOMPARE(M().adresse->currentIndex(), 0);
         QVERIFY(Main().isVisible());
         QCOMPARE(M().datumlabel->text(), QStringLiteral("09.12.2026"));  // the day the test fixed
@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(Main().GroupName(), QStringLiteral("Partner"));
         QVERIFY(!QFile::exists(QStringLiteral("Kunden.dat")));
         QCOMPARE(M().gesamt->text(), QStringLiteral("1"));
-        QCOMPARE(M().opendb->currentIndex(), -1);
+        QCOMPARE(M().opendb->currentText(), QStringLiteral("Partner"));
 
         // Renaming onto another group would destroy it: refused.
         NameDialog(&Tmain_form::SpeedButton12Click, QStringLiteral("Andere"));
