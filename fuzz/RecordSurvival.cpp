@@ -68,8 +68,16 @@ DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string&
 
 std::string FirstLostRecord(const DataFileRecords& before, const DataFileRecords& after,
                             const std::set<int32_t>& changed) {
+    // An ID held by two images before is the moved copy of a delete whose
+    // header did not reach the file: the engine keeps one of them.
+    auto otherVersionKept = [&](const std::pair<int32_t, std::string>& record) {
+        for (auto it = before.real.lower_bound({record.first, std::string()});
+             it != before.real.end() && it->first == record.first; ++it)
+            if (*it != record && after.all.contains(*it)) return true;
+        return false;
+    };
     for (const auto& record : before.real) {
-        if (changed.contains(record.first) || after.all.contains(record)) continue;
+        if (changed.contains(record.first) || after.all.contains(record) || otherVersionKept(record)) continue;
         return "the record with ID " + std::to_string(record.first) + " is gone from the data file";
     }
     return {};

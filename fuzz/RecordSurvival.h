@@ -29,7 +29,8 @@ struct DataFileRecords {
 DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom);
 
 // The first record of `before.real` that `after.all` lacks and whose ID is
-// not in `changed`, as a text for the finding; empty when none.
+// not in `changed`, as a text for the finding; empty when none. Of an ID
+// that two images held before, one surviving is enough.
 std::string FirstLostRecord(const DataFileRecords& before, const DataFileRecords& after,
                             const std::set<int32_t>& changed);
 

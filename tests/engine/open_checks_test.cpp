@@ -209,6 +209,26 @@ TEST_F(OpenChecksTest, TheMovedCopyOfACrashedDeleteIsDroppedNotRefused) {
     auto table = Open(true);
     EXPECT_EQ(table->TableRecordCount(), 4);
     EXPECT_EQ(Column(*table, "id"), (std::vector<std::string>{"1", "3", "4", "5"}));
+    EXPECT_TRUE(table->OpenNotes().empty());
+}
+
+// When the moved record was changed in the same batch, the hole holds the
+// newer state and the end the older one: the newer is kept, and the open
+// says so rather than dropping a version silently.
+TEST_F(OpenChecksTest, AMovedCopyWithOtherContentsIsNamedInTheNotes) {
+    Make(5);
+    auto d = ReadFile(dat);
+    std::memcpy(d.data() + RecordAt(1), d.data() + RecordAt(4), kRecordLength);
+    d[RecordAt(1)] = 'Z';  // the first letter of the moved record's name, changed
+    WriteFile(dat, d);
+    auto table = Open(true);
+    EXPECT_EQ(table->TableRecordCount(), 4);
+    ASSERT_TRUE(table->Locate("id", TVariant::Integer(5), 0));
+    EXPECT_EQ(table->FieldByName("Name").AsString()[0], 'Z');
+    EXPECT_EQ(table->OpenNotes(),
+              (std::vector<std::string>{"data file " + dat +
+                                        " held the record with ID 5 twice with different contents, left by a delete "
+                                        "that did not finish; the copy in slot 1 was kept"}));
 }
 
 // Each case gives the five people an index file that does not belong to

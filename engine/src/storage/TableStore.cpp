@@ -114,7 +114,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
 
     const uint64_t available = options.freeMemory ? options.freeMemory->AvailableBytes() : (1ull << 30);
     log_ = std::make_unique<TstBufferLogArray>(file_, layout_.dataOffset, records_, options.clock, available / 10);
-    DropMovedCopies();
+    DropMovedCopies(path);
     diskLastAutoInc_ = header_.lastAutoInc;
 }
 

@@ -88,7 +88,7 @@ private:
     void WriteHeader(int32_t recordCount, int32_t lastAutoInc);
     // Drops the copies a delete whose header did not reach the file left
     // behind, and raises lastAutoInc to the highest ID (TableStoreRecovery.cpp).
-    void DropMovedCopies();
+    void DropMovedCopies(const std::string& path);
     void SetHead(int32_t physRecNo, const uint8_t* image);
 
     TableFile file_;

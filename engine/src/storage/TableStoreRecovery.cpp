@@ -8,13 +8,15 @@
 // index file belong to another state then: the change stamp moves on, so
 // they are sorted anew.
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "TableStore.h"
 
 namespace store {
 
-void TableStore::DropMovedCopies() {
+void TableStore::DropMovedCopies(const std::string& path) {
     const int32_t n = records_.Count();
     if (n == 0) return;
     std::vector<std::pair<int32_t, int32_t>> ids(static_cast<size_t>(n));  // (ID, physRecNo)
@@ -24,8 +26,18 @@ void TableStore::DropMovedCopies() {
     // again.
     header_.lastAutoInc = std::max(header_.lastAutoInc, ids.back().first);
     std::vector<int32_t> copies;
-    for (size_t i = 1; i < ids.size(); ++i)
-        if (ids[i].first == ids[i - 1].first) copies.push_back(ids[i].second);
+    for (size_t i = 1; i < ids.size(); ++i) {
+        if (ids[i].first != ids[i - 1].first) continue;
+        copies.push_back(ids[i].second);
+        // The two are the same bytes unless the moved record was changed in
+        // the same batch (the hole then holds the newer state); either way
+        // the open says which record it kept.
+        if (std::memcmp(records_.Item(ids[i].second), records_.Item(ids[i - 1].second),
+                        static_cast<size_t>(layout_.recordLength)) != 0)
+            notes_.push_back("data file " + path + " held the record with ID " + std::to_string(ids[i].first) +
+                             " twice with different contents, left by a delete that did not finish; the copy in "
+                             "slot " + std::to_string(ids[i - 1].second) + " was kept");
+    }
     if (copies.empty()) return;
     // From the highest slot down, so that the record Remove moves into a
     // slot is never one that goes too.
