@@ -195,7 +195,6 @@ void Tmain_form::ReadIniFile() {
 void Tmain_form::ReadLanguage() {
     const auto texts = app_.language.Load();
     auto text = [&](const char16_t* key) { return Lang(texts, QString::fromUtf16(key)); };
-    ReadExchangeLanguage(texts);
     // The page captions and the first labels are the add/edit window's too,
     // where that window exists already.
     Ui::Tadd_edit_form* edit = app_.windows.addEdit ? &app_.windows.addEdit->Form() : nullptr;
@@ -251,6 +250,7 @@ void Tmain_form::ReadLanguage() {
     ui->SpeedButton15->setText(text(u"men_brief__"));
     ui->SpeedButton11->setText(text(u"men_suchen_"));
     ui->PopupButton1->setText(text(u"men_optione"));
+    ReadExchangeLanguage(texts);  // the menu beside the options button
     const QString mail = text(u"hin_emailauf");
     ui->db10->setToolTip(mail);
     ui->db21->setToolTip(mail);

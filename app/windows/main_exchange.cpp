@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QStyle>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -70,6 +71,14 @@ void Tmain_form::SetUpExchangeMenu() {
 void Tmain_form::ReadExchangeLanguage(const address::LanguageFile::Loading& texts) {
     importAction_->setText(LangOr(texts, QStringLiteral("imp_import"), QStringLiteral("Importieren…")));
     exportAction_->setText(LangOr(texts, QStringLiteral("imp_export"), QStringLiteral("Exportieren…")));
+    // The style's size hint leaves the caption too little room beside the
+    // menu arrow ("Op…en"): the button is made wide enough for its caption,
+    // picture and arrow.
+    QToolButton* button = ui->PopupButton1;
+    const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+    const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + button->iconSize().width() + arrow +
+                            4 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button));
 }
 
 // The CSV columns and the fields they go to, before anything is stored.
