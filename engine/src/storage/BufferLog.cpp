@@ -1,5 +1,7 @@
 #include "BufferLog.h"
 
+#include <algorithm>
+
 #include "TableFile.h"
 
 namespace store {
@@ -14,9 +16,21 @@ void TstBufferLogArray::QueueRecord(int32_t physRecNo) {
     held_.Reach(static_cast<int64_t>(entries_.size()));
 }
 
+void TstBufferLogArray::AttachBlobFile(TableFile* blobFile, int32_t blockSize) {
+    blobFile_ = blobFile;
+    blockSize_ = blockSize;
+}
+
+void TstBufferLogArray::QueueBlob(std::vector<uint8_t> bytes, std::vector<BLOBPartType> parts) {
+    blobBytes_ += bytes.size();
+    entries_.push_back({clock_->NowMs(), 1, static_cast<int32_t>(blobs_.size())});
+    blobs_.push_back({std::move(bytes), std::move(parts)});
+}
+
 bool TstBufferLogArray::IsDue() {
     if (entries_.empty()) return false;
-    if (static_cast<uint64_t>(held_.capacity) * static_cast<uint64_t>(records_.ItemSize()) >= byteLimit_) return true;
+    if (static_cast<uint64_t>(held_.capacity) * static_cast<uint64_t>(records_.ItemSize()) + blobBytes_ >= byteLimit_)
+        return true;
     if (entries_.size() >= kMaxEntries) return true;
     return clock_->NowMs() - entries_.front().tick > kMaxAgeMs;
 }
@@ -35,6 +49,11 @@ void TstBufferLogArray::Flush() {
         runLength = 0;
     };
     for (const Entry& entry : entries_) {
+        if (entry.kind == 1) {
+            writeRun();
+            WriteBlob(blobs_[static_cast<size_t>(entry.physRecNo)]);
+            continue;
+        }
         if (entry.physRecNo < 0 || entry.physRecNo >= count) continue;
         if (runLength > 0 && entry.physRecNo == runStart + runLength) {
             ++runLength;
@@ -46,8 +65,21 @@ void TstBufferLogArray::Flush() {
     }
     writeRun();
     entries_.clear();
+    blobs_.clear();
+    blobBytes_ = 0;
     held_ = {};
     lowest_ = INT32_MAX;
+}
+
+void TstBufferLogArray::WriteBlob(const BlobEntry& blob) {
+    size_t done = 0;
+    for (const BLOBPartType& part : blob.parts) {
+        if (done >= blob.bytes.size()) break;
+        const size_t n = std::min(blob.bytes.size() - done, static_cast<size_t>(part.blockCount) * static_cast<size_t>(blockSize_));
+        blobFile_->Seek(static_cast<int64_t>(part.firstBlock) * blockSize_);
+        blobFile_->Write(blob.bytes.data() + done, static_cast<int64_t>(n));
+        done += n;
+    }
 }
 
 }  // namespace store

@@ -23,14 +23,14 @@ void TableStore::DropMovedCopies() {
     // IDs are handed out from lastAutoInc: one beyond it would be handed out
     // again.
     header_.lastAutoInc = std::max(header_.lastAutoInc, ids.back().first);
-    std::vector<int32_t> copies;
+    droppedCopies_.clear();
     for (size_t i = 1; i < ids.size(); ++i)
-        if (ids[i].first == ids[i - 1].first) copies.push_back(ids[i].second);
-    if (copies.empty()) return;
+        if (ids[i].first == ids[i - 1].first) droppedCopies_.push_back({ids[i - 1].second, ids[i].second});
+    if (droppedCopies_.empty()) return;
     // From the highest slot down, so that the record Remove moves into a
     // slot is never one that goes too.
-    std::sort(copies.rbegin(), copies.rend());
-    for (int32_t p : copies) Remove(p);
+    std::sort(droppedCopies_.begin(), droppedCopies_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& copy : droppedCopies_) Remove(copy.second);
     ++header_.changeStamp;
 }
 
