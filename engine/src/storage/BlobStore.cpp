@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "BufferLog.h"
 #include "FileFormat.h"
 #include "store/Errors.h"
 
 namespace store {
 
-void BlobStore::Open(const std::string& stem, double fileVersion, int32_t fieldsPerRow, int32_t recordCount,
+int32_t BlobStore::Open(const std::string& stem, double fileVersion, int32_t fieldsPerRow, int32_t recordCount,
                      int32_t countInFile, const std::vector<std::pair<int32_t, int32_t>>& droppedCopies,
                      bool readOnly, TableFile::Share share) {
     indexPath_ = stem + ".bif";
@@ -24,6 +25,7 @@ void BlobStore::Open(const std::string& stem, double fileVersion, int32_t fields
     blocksInUse_ = blocks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(blocks);
     CheckRuns(indexPath_);
     reusable_ = index_.freeParts.size();
+    return RowCount();
 }
 
 // The rows follow the records. A flush writes the BLOB index before the
@@ -31,7 +33,7 @@ void BlobStore::Open(const std::string& stem, double fileVersion, int32_t fields
 // records the data file does not count yet (they go), or, when the index
 // was not reached, the rows of the state before a delete whose moved record
 // the data file's open kept (the same move is made here).
-void BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
+bool BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
                           const std::vector<std::pair<int32_t, int32_t>>& droppedCopies) {
     auto& rows = index_.rows;
     if (!droppedCopies.empty() && rows.size() == static_cast<size_t>(countInFile)) {
@@ -41,13 +43,23 @@ void BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
         }
         notes_.push_back("BLOB index file " + indexPath_ + " followed the records a delete had moved");
     }
-    if (rows.size() < static_cast<size_t>(recordCount))
-        throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + indexPath_ + ".");
+    // The BLOB index of a flush goes out before the header with the new
+    // count: fewer rows are the records that flush deleted, at most one
+    // flush's worth.
+    if (rows.size() < static_cast<size_t>(recordCount)) {
+        if (static_cast<size_t>(recordCount) - rows.size() > TstBufferLogArray::kMaxEntries)
+            throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + indexPath_ + ".");
+        notes_.push_back("BLOB index file " + indexPath_ + " held " + std::to_string(rows.size()) +
+                         " rows for " + std::to_string(recordCount) +
+                         " records, left by a delete whose write did not finish; the records beyond were dropped");
+        return true;
+    }
     // One row more is a row reserved for an insert that was never posted.
     if (rows.size() > static_cast<size_t>(recordCount) + 1)
         notes_.push_back("BLOB index file " + indexPath_ + " held " + std::to_string(rows.size() - static_cast<size_t>(recordCount)) +
                          " rows of records a write that did not finish left out; they were left out");
     rows.resize(static_cast<size_t>(recordCount));
+    return true;
 }
 
 // No two runs may share a block: a free run over a value's blocks would
