@@ -17,7 +17,9 @@ std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size) {
     Initialise();
     // The worst case liblzo2 documents for incompressible input.
     std::vector<uint8_t> out(size + size / 16 + 64 + 3);
-    std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
+    // The compressor's dictionary: 128 KiB that need no clearing, kept
+    // instead of allocated and zeroed for every value.
+    thread_local std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
     lzo_uint outLen = out.size();
     static const uint8_t none = 0;
     if (lzo1x_1_compress(size ? data : &none, size, out.data(), &outLen, work.data()) != LZO_E_OK)
