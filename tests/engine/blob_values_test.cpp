@@ -265,4 +265,35 @@ TEST(BlobValues, DamagedBlobFilesAreRefused) {
     }
 }
 
+// The rows follow the records: rows a stopped flush left beyond them go,
+// and records without a row (a flush of deletes stopped before its header)
+// stay, without BLOB values. Both are noted.
+TEST(BlobValues, RowsThatDoNotMatchTheRecordsAreAlignedWithANote) {
+    for (int extra : {-1, 2}) {
+        SCOPED_TRACE(extra);
+        BlobTable t;
+        t.Create(TCompressionLevel::clNone);
+        t.Add("a", "eins");
+        t.Add("b", "zwei");
+        t.table.reset();
+        const std::string stem = t.dir.Stem("b");
+        store::BlobIndex bif = store::BlobIndex::Load(stem + ".bif", 2.0);
+        if (extra < 0) bif.rows.pop_back();
+        for (int i = 0; i < extra; ++i) bif.AddRow();
+        bif.Save(stem + ".bif");
+        t.Reopen();
+        ASSERT_EQ(t.table->OpenNotes().size(), 1u);
+        EXPECT_EQ(t.table->OpenNotes()[0],
+                  extra < 0 ? "BLOB index file " + stem + ".bif held 1 rows for 2 records, left by a write that did not "
+                                                          "finish; the records without a row have no BLOB values"
+                            : "BLOB index file " + stem + ".bif held 2 rows of records a write that did not finish "
+                                                          "left out; they were left out");
+        EXPECT_EQ(Column(*t.table, "Name"), (std::vector<std::string>{"a", "b"}));
+        t.Go("a");
+        EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), "eins");
+        t.Go("b");
+        EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), extra < 0 ? "" : "zwei");
+    }
+}
+
 }  // namespace

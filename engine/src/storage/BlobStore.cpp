@@ -11,7 +11,7 @@
 
 namespace store {
 
-int32_t BlobStore::Open(const std::string& stem, double fileVersion, int32_t fieldsPerRow, int32_t recordCount,
+void BlobStore::Open(const std::string& stem, double fileVersion, int32_t fieldsPerRow, int32_t recordCount,
                      int32_t countInFile, const std::vector<std::pair<int32_t, int32_t>>& droppedCopies,
                      bool readOnly, TableFile::Share share) {
     indexPath_ = stem + ".bif";
@@ -25,7 +25,6 @@ int32_t BlobStore::Open(const std::string& stem, double fileVersion, int32_t fie
     blocksInUse_ = blocks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(blocks);
     CheckRuns(indexPath_);
     reusable_ = index_.freeParts.size();
-    return RowCount();
 }
 
 // The rows follow the records. A flush writes the BLOB index before the
@@ -33,7 +32,7 @@ int32_t BlobStore::Open(const std::string& stem, double fileVersion, int32_t fie
 // records the data file does not count yet (they go), or, when the index
 // was not reached, the rows of the state before a delete whose moved record
 // the data file's open kept (the same move is made here).
-bool BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
+void BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
                           const std::vector<std::pair<int32_t, int32_t>>& droppedCopies) {
     auto& rows = index_.rows;
     if (!droppedCopies.empty() && rows.size() == static_cast<size_t>(countInFile)) {
@@ -44,22 +43,24 @@ bool BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
         notes_.push_back("BLOB index file " + indexPath_ + " followed the records a delete had moved");
     }
     // The BLOB index of a flush goes out before the header with the new
-    // count: fewer rows are the records that flush deleted, at most one
-    // flush's worth.
+    // count: fewer rows (at most one flush's worth) are left by a flush of
+    // deletes stopped in between. The records stay, every one the data file
+    // counts (a damaged BLOB index must not take records with it); the rows
+    // they lack hold no value.
     if (rows.size() < static_cast<size_t>(recordCount)) {
         if (static_cast<size_t>(recordCount) - rows.size() > TstBufferLogArray::kMaxEntries)
             throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + indexPath_ + ".");
-        notes_.push_back("BLOB index file " + indexPath_ + " held " + std::to_string(rows.size()) +
-                         " rows for " + std::to_string(recordCount) +
-                         " records, left by a delete whose write did not finish; the records beyond were dropped");
-        return true;
+        notes_.push_back("BLOB index file " + indexPath_ + " held " + std::to_string(rows.size()) + " rows for " +
+                         std::to_string(recordCount) + " records, left by a write that did not finish; the records " +
+                         "without a row have no BLOB values");
+        while (rows.size() < static_cast<size_t>(recordCount)) index_.AddRow();
+        return;
     }
     // One row more is a row reserved for an insert that was never posted.
     if (rows.size() > static_cast<size_t>(recordCount) + 1)
         notes_.push_back("BLOB index file " + indexPath_ + " held " + std::to_string(rows.size() - static_cast<size_t>(recordCount)) +
                          " rows of records a write that did not finish left out; they were left out");
     rows.resize(static_cast<size_t>(recordCount));
-    return true;
 }
 
 // No two runs may share a block: a free run over a value's blocks would

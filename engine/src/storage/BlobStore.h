@@ -22,10 +22,8 @@ class BlobStore {
 public:
     // Loads stem.bif and opens stem.bdf; checks that no two runs overlap and
     // that the free runs lie within the file. `recordCount` and the copies
-    // the data file's open dropped align the rows with the records; returns
-    // the record count the rows stand for, below `recordCount` when a flush
-    // of deletes stopped after the BLOB index (the records beyond go).
-    int32_t Open(const std::string& stem, double fileVersion, int32_t fieldsPerRow, int32_t recordCount,
+    // the data file's open dropped align the rows with the records.
+    void Open(const std::string& stem, double fileVersion, int32_t fieldsPerRow, int32_t recordCount,
               int32_t countInFile, const std::vector<std::pair<int32_t, int32_t>>& droppedCopies, bool readOnly,
               TableFile::Share share);
     void Close() { data_.Close(); }
@@ -55,7 +53,7 @@ public:
     void Save();
 
 private:
-    bool AlignRows(int32_t recordCount, int32_t countInFile, const std::vector<std::pair<int32_t, int32_t>>& droppedCopies);
+    void AlignRows(int32_t recordCount, int32_t countInFile, const std::vector<std::pair<int32_t, int32_t>>& droppedCopies);
     void CheckRuns(const std::string& path) const;
 
     BlobIndex index_;

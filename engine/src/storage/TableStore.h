@@ -70,9 +70,6 @@ public:
     // before it was written still has the rows of the state before, and
     // makes the same moves.
     const std::vector<std::pair<int32_t, int32_t>>& DroppedCopies() const { return droppedCopies_; }
-    // Drops the records from `count` on: a flush that wrote the BLOB index of
-    // a delete but not the header after it leaves them counted (BlobStore).
-    void DropRecordsFrom(int32_t count);
     // The record count the file's header held at open.
     int32_t CountInFile() const { return countInFile_; }
     // What the open repaired or left out that a caller may tell the user.

@@ -34,10 +34,4 @@ void TableStore::DropMovedCopies() {
     ++header_.changeStamp;
 }
 
-void TableStore::DropRecordsFrom(int32_t count) {
-    if (count >= records_.Count()) return;
-    while (records_.Count() > count) Remove(records_.Count() - 1);
-    ++header_.changeStamp;
-}
-
 }  // namespace store

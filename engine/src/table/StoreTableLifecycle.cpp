@@ -345,11 +345,10 @@ void TStoreTable::OpenTable() {
         }
         if (store_->Layout().blobFieldCount > 0) {
             auto blobs = std::make_unique<BlobStore>();
-            const int32_t rows = blobs->Open(stem, header.version, store_->Layout().blobFieldCount, store_->RecordCount(),
+            blobs->Open(stem, header.version, store_->Layout().blobFieldCount, store_->RecordCount(),
                         store_->CountInFile(), store_->DroppedCopies(), store_->ReadOnly(),
                         exclusive_ ? TableFile::Share::Exclusive : TableFile::Share::DenyNone);
             for (const std::string& note : blobs->Notes()) openNotes_.push_back(note);
-            store_->DropRecordsFrom(rows);
             blobBlockSize_ = blobs->BlockSize();
             blobs_ = std::move(blobs);
             BlobStore* b = blobs_.get();
