@@ -37,6 +37,8 @@ bool TstBufferLogArray::IsDue() {
 
 void TstBufferLogArray::Flush() {
     if (entries_.empty()) return;
+    // What a failed flush had gathered is gathered again.
+    pendingBytes_.clear();
     const int64_t length = records_.ItemSize();
     const int32_t count = records_.Count();
     // Entries for adjacent slots are adjacent in the record array too, so a
@@ -50,7 +52,6 @@ void TstBufferLogArray::Flush() {
     };
     for (const Entry& entry : entries_) {
         if (entry.kind == 1) {
-            writeRun();
             WriteBlob(blobs_[static_cast<size_t>(entry.physRecNo)]);
             continue;
         }
@@ -64,6 +65,7 @@ void TstBufferLogArray::Flush() {
         runLength = 1;
     }
     writeRun();
+    WritePendingBlobBytes();
     entries_.clear();
     blobs_.clear();
     blobBytes_ = 0;
@@ -71,15 +73,32 @@ void TstBufferLogArray::Flush() {
     lowest_ = INT32_MAX;
 }
 
+// Values written one after another lie in adjacent blocks at the end of
+// the BLOB data file: their bytes are gathered and written in one call. The
+// BLOB data file's writes may go before or after the data file's, as the
+// BLOB index that names them is written after both.
 void TstBufferLogArray::WriteBlob(const BlobEntry& blob) {
     size_t done = 0;
     for (const BLOBPartType& part : blob.parts) {
         if (done >= blob.bytes.size()) break;
         const size_t n = std::min(blob.bytes.size() - done, static_cast<size_t>(part.blockCount) * static_cast<size_t>(blockSize_));
-        blobFile_->Seek(static_cast<int64_t>(part.firstBlock) * blockSize_);
-        blobFile_->Write(blob.bytes.data() + done, static_cast<int64_t>(n));
+        const int64_t at = static_cast<int64_t>(part.firstBlock) * blockSize_;
+        if (pendingBytes_.empty() || at != pendingAt_ + static_cast<int64_t>(pendingBytes_.size())) {
+            WritePendingBlobBytes();
+            pendingAt_ = at;
+        }
+        pendingBytes_.insert(pendingBytes_.end(), blob.bytes.begin() + static_cast<long>(done),
+                             blob.bytes.begin() + static_cast<long>(done + n));
+        if (pendingBytes_.size() >= kBlobWriteSize) WritePendingBlobBytes();
         done += n;
     }
+}
+
+void TstBufferLogArray::WritePendingBlobBytes() {
+    if (pendingBytes_.empty()) return;
+    blobFile_->Seek(pendingAt_);
+    blobFile_->Write(pendingBytes_.data(), static_cast<int64_t>(pendingBytes_.size()));
+    pendingBytes_.clear();
 }
 
 }  // namespace store

@@ -64,6 +64,9 @@ private:
         std::vector<BLOBPartType> parts;
     };
     void WriteBlob(const BlobEntry& blob);
+    void WritePendingBlobBytes();
+    // Adjacent BLOB bytes are written in calls of up to about this size.
+    static constexpr size_t kBlobWriteSize = size_t{1} << 20;
 
     TableFile& file_;
     int64_t dataOffset_;
@@ -76,6 +79,8 @@ private:
     int32_t blockSize_ = 0;
     std::vector<BlobEntry> blobs_;
     uint64_t blobBytes_ = 0;
+    std::vector<uint8_t> pendingBytes_;  // adjacent BLOB bytes not yet written
+    int64_t pendingAt_ = 0;
     // The images a record array of copies would have room for, the measure
     // of the byte rule.
     CapacitySteps held_;
