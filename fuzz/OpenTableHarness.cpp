@@ -104,9 +104,15 @@ int Walk(store::TStoreTable& table, const HarnessOptions& options) {
         }
         for (int i = 0; i < table.FieldCount(); ++i) {
             const store::TField& field = table.Fields(i);
-            // BLOB values cannot be read as text; the engine says so with
-            // an exception by design, which would end the walk here.
-            if (store::IsBlobType(field.DataType())) continue;
+            // A damaged BLOB value is refused on its own (a CRC or
+            // decompressing error, a read past the file); the walk goes on.
+            if (store::IsBlobType(field.DataType())) {
+                try {
+                    (void)field.AsBytes();
+                } catch (const store::Exception&) {
+                }
+                continue;
+            }
             if (options.skipDateTexts && IsDateType(field.DataType())) continue;
             (void)field.AsString();
         }

@@ -189,6 +189,29 @@ Key KeyOf(store::TStoreTable& t, const Row& row, const std::vector<std::string>&
     return key;
 }
 
+// The values of the memo fields, read through the cursor (which checks each
+// value's CRC text), in place of their NULL marks.
+void ReadMemos(store::TStoreTable& t, std::vector<Row>& rows) {
+    const auto& fields = t.FieldHeaders();
+    std::vector<size_t> memos;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].type == store::TFieldType::ftMemo) memos.push_back(i);
+    if (memos.empty()) return;
+    t.Open();
+    for (Row& row : rows) {
+        if (!t.Locate(t.KeyFieldName(), store::TVariant::Integer(row.id), 0)) continue;
+        for (size_t i : memos) {
+            std::string value = kNull;
+            EXPECT_EQ(Message([&] {
+                          if (!t.FieldByName(fields[i].name).IsNull()) value = t.FieldByName(fields[i].name).AsString();
+                      }),
+                      "(no exception)")
+                << "record " << row.id;
+            row.values[i] = value;
+        }
+    }
+}
+
 // Opens the table with the system's layer and checks what every state must
 // hold; returns the records.
 TableState CheckTable(const std::string& folder, const std::string& name) {
@@ -204,6 +227,7 @@ TableState CheckTable(const std::string& folder, const std::string& name) {
     const int32_t n = t->TableRecordCount();
     std::vector<Row> rows;
     for (int32_t p = 0; p < n; ++p) rows.push_back(Decode(*t, p));
+    ReadMemos(*t, rows);
     for (const Row& row : rows) {
         EXPECT_TRUE(state.rows.emplace(row.id, row).second) << "ID " << row.id << " twice";
         EXPECT_LE(row.id, state.lastAutoInc);
@@ -287,6 +311,7 @@ struct Case {
     // The engine's text for a failing removal of `path`.
     std::function<std::string(const std::string&)> removeText;
     const char* removeEnd = "";
+    bool blobs = false;  // the table has a memo field "Notiz" with values
 };
 
 std::string ExpectedMessage(const Case& c, const Step& s, bool wrapped) {
@@ -307,21 +332,45 @@ std::string ExpectedMessage(const Case& c, const Step& s, bool wrapped) {
     return inner;
 }
 
-// A table t of five people, IDs 1 to 5, and its state.
-void Prepare(World& w) {
+std::string Note(int n) { return std::string(static_cast<size_t>(300 + 400 * n), static_cast<char>('a' + n)); }
+
+// A table t of five people, IDs 1 to 5 (with a memo each when `blobs`), and
+// its state.
+void Prepare(World& w, bool blobs) {
     w.table = MakeTable(w.dir, "t", w.clock);
-    CreatePeopleTable(*w.table);
+    if (blobs) {
+        w.table->FieldDefs.Add("Name", store::TFieldType::ftString, 20);
+        w.table->FieldDefs.Add("Ort", store::TFieldType::ftString, 20);
+        w.table->FieldDefs.Add("Zahl", store::TFieldType::ftInteger);
+        w.table->FieldDefs.Add("Notiz", store::TFieldType::ftMemo);
+        w.table->CreateTable();
+    } else {
+        CreatePeopleTable(*w.table);
+    }
     w.table->Open();
     const char* names[] = {"Anna", "Bert", "Cora", "Dirk", "Emil"};
     const char* orte[] = {"Bonn", "Aachen", "Bonn", "", "Celle"};
-    for (int i = 0; i < 5; ++i) AddPerson(*w.table, names[i], orte[i], 10 * i);
+    for (int i = 0; i < 5; ++i) {
+        AddPerson(*w.table, names[i], orte[i], 10 * i);
+        if (!blobs) continue;
+        w.table->Edit();
+        w.table->FieldByName("Notiz").SetAsString(Note(i));
+        w.table->Post();
+    }
     w.table.reset();
+}
+
+void AddWithNote(store::TStoreTable& t, const std::string& name, int note) {
+    t.Insert();
+    t.FieldByName("Name").SetAsString(name);
+    t.FieldByName("Notiz").SetAsString(Note(note));
+    t.Post();
 }
 
 // Runs the operation in a fresh folder through `fs`; returns the error.
 std::string RunOnce(const Case& c, const std::function<std::shared_ptr<BreakingFileSystem>(const std::string&)>& makeFs,
                     TableState& before, TableState& after, std::shared_ptr<BreakingFileSystem>& used, World& w) {
-    Prepare(w);
+    Prepare(w, c.blobs);
     before = CheckTable(w.Folder(), "t");
     used = makeFs((w.dir.Path() / "scratch").string());
     store::SetFileSystem(used);
@@ -436,6 +485,40 @@ const std::vector<Case>& Cases() {
              t.AddIndex("OrtZahl", "Ort;Zahl", "", "", 0);
          },
          "t", false, true, 1, Closes},
+        {"BLOB values written over and cleared",
+         [](World& w) {
+             auto& t = w.Open();
+             Find(t, "Bert");
+             t.Edit();
+             t.FieldByName("Notiz").SetAsString(Note(7));
+             t.Post();
+             Find(t, "Cora");
+             t.Edit();
+             t.FieldByName("Notiz").Clear();
+             t.Post();
+             t.FlushTable();
+         },
+         "t", false, true, 0, Closes, "", true},
+        {"inserts with BLOB values and their log due",
+         [](World& w) {
+             auto& t = w.Open();
+             AddWithNote(t, "Fritz", 8);
+             w.clock->now += 5000;
+             AddWithNote(t, "Gerd", 9);
+         },
+         "t", false, true, 0, Closes, "", true},
+        {"delete of records with BLOB values",
+         [](World& w) {
+             auto& t = w.Open();
+             Remove(t, "Bert");
+             t.FlushTable();
+             Find(t, "Anna");
+             t.Edit();
+             t.FieldByName("Notiz").SetAsString(Note(6));
+             t.Post();
+             Remove(t, "Cora");
+         },
+         "t", false, true, 0, Closes, "", true},
     };
     return cases;
 }
@@ -460,7 +543,7 @@ namespace {
 // record once (an insert) or the new values (an edit).
 TEST(FailedPost, IsTakenBackSoThatASecondPostStoresOnce) {
     World w;
-    Prepare(w);
+    Prepare(w, false);
     // A file keeps the layer it was opened through.
     auto fs = std::make_shared<BreakingFileSystem>(BreakingFileSystem::Mode::Count, 0, (w.dir.Path() / "s").string());
     store::SetFileSystem(fs);

@@ -162,25 +162,3 @@ TEST(FileFormat, TableWithBlobFieldsGetsCompressedBlobIndexAndEmptyDataFile) {
     EXPECT_EQ(table->RecordCount(), 1);
 }
 
-// This version keeps the BLOB files in their format but cannot give or take
-// a BLOB value: reading and writing one are refused with the reason, and the
-// record keeps its other values.
-TEST(BlobValues, AreNotAvailableInThisVersion) {
-    TempDir dir;
-    auto table = MakeTable(dir, "b");
-    table->FieldDefs.Add("A", TFieldType::ftString, 10);
-    table->FieldDefs.Add("M", TFieldType::ftMemo);
-    table->CreateTable();
-    table->Open();
-    table->Insert();
-    table->FieldByName("A").SetAsString("x");
-    const std::string refused =
-        "Error in TStoreTable - the value of BLOB field \"M\" cannot be read or written: BLOB values are not "
-        "available in this version.";
-    EXPECT_EQ(Message([&] { table->FieldByName("M").AsString(); }), refused);
-    EXPECT_EQ(Message([&] { table->FieldByName("M").SetAsString("Notiz"); }), refused);
-    table->Post();
-    EXPECT_EQ(Message([&] { table->FieldByName("M").AsString(); }), refused);
-    EXPECT_EQ(table->FieldByName("A").AsString(), "x");
-    EXPECT_TRUE(table->FieldByName("M").IsNull());
-}

@@ -720,3 +720,38 @@ TEST_F(TablectlTest, ImportAndExportRefuseWhatTheyCannotDo) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "cannot read nothing.vcf\n");
 }
+// BLOB values from the shell: put from a file and from standard input, get
+// back byte for byte, NULL as exit 1, the compression changed with every
+// value kept, check finding a damaged value, and the raw codec pair.
+TEST_F(TablectlTest, BlobValuesTravelThroughTheShell) {
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7) % 256);
+    std::ofstream(folder_ / "value.bin", std::ios::binary) << bytes;
+    Ok({"create", "b", "name:string:20", "note:memo", "data:blob", "--compression", "fastest", "--block-size", "128"});
+    Ok({"insert", "b"}, "{\"name\":\"a\"}\n{\"name\":\"b\"}\n");
+    Ok({"blob-put", "b", "1", "data", "value.bin"});
+    Ok({"blob-put", "b", "2", "note", "-"}, "Notiz über Anna");
+    EXPECT_EQ(Ok({"blob-get", "b", "1", "data"}).out, bytes);
+    EXPECT_EQ(RunTool(folder_, {"blob-get", "b", "1", "note"}).status, 1);
+    EXPECT_EQ(Ok({"check", "b"}).out, "{\"records\":2,\"blobValues\":2,\"problems\":0}\n");
+    Ok({"compress", "b", "none"});
+    EXPECT_EQ(Ok({"blob-get", "b", "1", "data"}).out, bytes);
+    EXPECT_EQ(Ok({"blob-get", "b", "2", "note"}).out, "Notiz über Anna");
+    // The last value written lies at the end of the data file.
+    std::string bdf = ReadFile(folder_ / "b.bdf");
+    bdf[bdf.size() - 128] ^= 1;
+    std::ofstream(folder_ / "b.bdf", std::ios::binary) << bdf;
+    const RunResult check = RunTool(folder_, {"check", "b"});
+    EXPECT_EQ(check.status, 1);
+    const auto lines = JsonLines(check.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].at("message"), "Error in TStoreTable.stReadBLOBValue - crc error");
+    EXPECT_EQ(lines[1].at("problems"), 1);
+
+    const std::string stored = Ok({"codec", "encode", "fastest"}, bytes).out;
+    EXPECT_LT(stored.size(), bytes.size());
+    EXPECT_EQ(Ok({"codec", "decode", "fastest", "--size", std::to_string(bytes.size())}, stored).out, bytes);
+    EXPECT_EQ(RunTool(folder_, {"codec", "decode", "fastest", "--size", "4999"}, stored).status, 2);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AddressSchema.h"
+#include "BlobCommands.h"
 #include "ExchangeCommands.h"
 #include "FieldSpec.h"
 #include "JsonValues.h"
@@ -110,6 +111,13 @@ int RunCreate(const CommandLine& line, std::istream&, std::ostream&) {
     TStoreTable table;
     PointAt(table, line.positionals[0]);
     for (const FieldSpec& spec : specs) table.FieldDefs.Add(Ansi(spec.name), spec.type, spec.size, spec.required);
+    if (const auto mode = line.Value("compression")) table.SetBLOBCompression(ParseCompression(*mode));
+    if (const auto size = line.Value("block-size")) {
+        int n = 0;
+        const auto r = std::from_chars(size->data(), size->data() + size->size(), n);
+        if (r.ec != std::errc() || r.ptr != size->data() + size->size()) throw UsageError("--block-size '" + *size + "' is not an integer");
+        table.SetBLOBBlockSize(n);
+    }
     table.CreateTable();
     return kExitOk;
 }
@@ -354,7 +362,7 @@ int RunDrop(const CommandLine& line, std::istream&, std::ostream&) {
 
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands = {
-        {"create", {2, -1, {}, {}}, RunCreate},
+        {"create", {2, -1, {"compression", "block-size"}, {}}, RunCreate},
         {"create-address", {1, 1, {}, {}}, RunCreateAddress},
         {"info", {1, 1, {}, {}}, RunInfo},
         {"insert", {1, 1, {}, {"lenient"}}, RunInsert},
@@ -368,6 +376,11 @@ const std::vector<Command>& AllCommands() {
         {"drop", {1, 1, {}, {}}, RunDrop},
         {"import", {2, 2, {"format"}, {}}, RunImport},
         {"export", {1, 1, {"format", "version"}, {}}, RunExport},
+        {"blob-put", {4, 4, {}, {}}, RunBlobPut},
+        {"blob-get", {3, 3, {}, {}}, RunBlobGet},
+        {"compress", {2, 2, {}, {}}, RunCompress},
+        {"check", {1, 1, {}, {}}, RunCheck},
+        {"codec", {2, 2, {"size"}, {}}, RunCodec},
     };
     return commands;
 }
@@ -386,13 +399,17 @@ std::string UsageText() {
 STEM is a table's path without extension: /data/Default for /data/Default.dat.
 
 commands:
-  create STEM NAME:TYPE[:SIZE][:required]...
+  create STEM NAME:TYPE[:SIZE][:required]... [--compression MODE]
+         [--block-size N]
       Create a table, replacing one of that stem. TYPE is one of string,
       smallint, integer, word, boolean, float, currency, bcd, date, time,
       datetime, bytes, blob, memo, graphic, fmtmemo, widestring, largeint,
       autoinc; SIZE is the length of string, widestring and bytes fields.
       The key field is "id": it numbers the records, and a definition of
-      that name is dropped in its favour.
+      that name is dropped in its favour. A table with blob, memo, graphic
+      or fmtmemo fields keeps their values compressed by MODE (none,
+      fastest, default, max; none without the option) in blocks of N bytes
+      (512 without it, at least 100).
   create-address STEM
       Create the address book's group table.
   info STEM
@@ -438,6 +455,22 @@ commands:
   export STEM [--format vcf|csv] [--version 2.1|3.0|4.0]
       Print every record of an address table as vCards (3.0 unless another
       version is given) or as CSV with the field names as header, UTF-8.
+  blob-put STEM ID FIELD FILE|-
+      Store the bytes of FILE (standard input for -) as the value of the
+      BLOB field in the record with that ID; no bytes make it NULL.
+  blob-get STEM ID FIELD
+      Write the value of the BLOB field to standard output; exit 1 when it
+      is NULL.
+  compress STEM none|fastest|default|max
+      Change the table's BLOB compression, keeping every value.
+  check STEM
+      Read every record and every BLOB value, verifying each CRC text;
+      print one JSON line per problem and a summary line {"records": n,
+      "blobValues": n, "problems": n}; exit 1 when something is wrong.
+  codec encode MODE < VALUE > STORED
+  codec decode MODE --size N < STORED > VALUE
+      The stored form of a value as a BLOB of that mode holds it, and the
+      value back from it (N: the value's size).
 
 FIELDS lists field names separated by ";". Options start with "--"; an
 argument "--" ends them, for values that start with "--" themselves.
@@ -464,7 +497,8 @@ Search values of locate and lookup are written the same way, unquoted.
 Numbers in texts use "." as decimal separator. A value given for the key
 field is ignored.
 
-Exit status: 0 success, 1 locate found no record, 2 usage error or failure,
+Exit status: 0 success, 1 locate found no record (blob-get: a NULL value;
+check: a problem), 2 usage error or failure,
 3 a damaged table file (the message on standard error). A change that is
 stored while the index file could not be written is a success with a
 warning: the next open sorts the orders anew.

@@ -1,5 +1,7 @@
 #include "store/DataSet.h"
 
+#include "store/BlobField.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,11 +49,32 @@ void TDataSet::AddCalculatedField(const std::string& name, TFieldType type, int 
     calcDecls_.push_back({name, type, size});
 }
 
+namespace {
+
+// The field class of a definition: BLOB types get their stream-backed kinds.
+std::unique_ptr<TField> MakeField(TDataSet& dataSet, const TFieldDef& def) {
+    auto make = [&]<typename T>() -> std::unique_ptr<TField> {
+        return std::make_unique<T>(dataSet, def.Name, def.DataType, def.Size, def.Required, def.FieldNo,
+                                   TFieldKind::fkData);
+    };
+    switch (def.DataType) {
+        case TFieldType::ftMemo: case TFieldType::ftFmtMemo: return make.operator()<TMemoField>();
+        case TFieldType::ftGraphic: return make.operator()<TGraphicField>();
+        case TFieldType::ftBlob: return make.operator()<TBlobField>();
+        default: return make.operator()<TField>();
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField& field, TBlobStreamMode) {
+    throw EDatabaseError("Feld '" + field.FieldName() + "' hat keinen BLOB-Strom");
+}
+
 void TDataSet::CreateFields() {
     fields_.clear();
     for (const TFieldDef& def : FieldDefs)
-        fields_.push_back(std::make_unique<TField>(*this, def.Name, def.DataType, def.Size, def.Required,
-                                                   def.FieldNo, TFieldKind::fkData));
+        fields_.push_back(MakeField(*this, def));
     calcFieldsSize_ = 0;
     for (const auto& decl : calcDecls_) {
         auto field = std::make_unique<TField>(*this, decl.name, decl.type, decl.size, false, -1,

@@ -6,6 +6,7 @@
 #include "ByteIO.h"
 #include "Conversions.h"
 #include "store/Win1252.h"
+#include "store/BlobField.h"
 #include "store/DataSet.h"
 #include "store/Errors.h"
 
@@ -35,10 +36,8 @@ int TField::DataSize() const {
     }
 }
 
-void TField::CheckNotBlob() const {
-    if (IsBlobType(type_))
-        throw Exception("Error in TStoreTable - the value of BLOB field \"" + name_ +
-                        "\" cannot be read or written: BLOB values are not available in this version.");
+void TField::CheckNotBlob(const char* target) const {
+    if (IsBlobType(type_)) ConversionError(target);
 }
 
 void TField::ConversionError(const char* target) const {
@@ -62,10 +61,17 @@ bool TField::IsNull() const {
     return !dataSet_->GetFieldData(*this, buf.data());
 }
 
-void TField::Clear() { SetData(nullptr); }
+// A BLOB value is cleared by writing it empty, which frees its blocks.
+void TField::Clear() {
+    if (IsBlobType(type_)) WriteBlobValue(*this, nullptr, 0);
+    else SetData(nullptr);
+}
 
 std::string TField::AsString() const {
-    CheckNotBlob();
+    if (IsBlobType(type_)) {
+        const std::vector<uint8_t> bytes = ReadBlobValue(*this);
+        return std::string(bytes.begin(), bytes.end());
+    }
     std::vector<uint8_t> buf(static_cast<size_t>(DataSize()) + 2, 0);
     if (!GetData(buf.data())) return "";
     const uint8_t* p = buf.data();
@@ -96,7 +102,10 @@ std::string TField::AsString() const {
 }
 
 void TField::SetAsString(const std::string& value) {
-    CheckNotBlob();
+    if (IsBlobType(type_)) {
+        WriteBlobValue(*this, reinterpret_cast<const uint8_t*>(value.data()), value.size());
+        return;
+    }
     switch (type_) {
         case TFieldType::ftString: {
             // Most fields are short: their value is prepared on the stack.
@@ -159,7 +168,7 @@ void TField::SetAsString(const std::string& value) {
 }
 
 int64_t TField::AsInteger() const {
-    CheckNotBlob();
+    CheckNotBlob("Integer");
     uint8_t buf[40] = {};
     switch (type_) {
         case TFieldType::ftSmallint: return GetData(buf) ? LoadLE<int16_t>(buf) : 0;
@@ -178,7 +187,7 @@ int64_t TField::AsInteger() const {
 }
 
 void TField::SetAsInteger(int64_t value) {
-    CheckNotBlob();
+    CheckNotBlob("Integer");
     auto range = [&](int64_t low, int64_t high) {
         if (value < low || value > high)
             throw EConvertError(std::to_string(value) + " ist kein gültiger Wert für das Feld '" + name_ +
@@ -204,7 +213,7 @@ void TField::SetAsInteger(int64_t value) {
 }
 
 double TField::AsFloat() const {
-    CheckNotBlob();
+    CheckNotBlob("Float");
     uint8_t buf[40] = {};
     switch (type_) {
         case TFieldType::ftFloat: case TFieldType::ftCurrency: return GetData(buf) ? LoadLE<double>(buf) : 0;
@@ -220,7 +229,7 @@ double TField::AsFloat() const {
 }
 
 void TField::SetAsFloat(double value) {
-    CheckNotBlob();
+    CheckNotBlob("Float");
     uint8_t buf[40] = {};
     switch (type_) {
         case TFieldType::ftFloat: case TFieldType::ftCurrency: StoreLE<double>(buf, value); break;
@@ -250,7 +259,7 @@ void TField::SetAsBoolean(bool value) {
 }
 
 double TField::AsDateTime() const {
-    CheckNotBlob();
+    CheckNotBlob("DateTime");
     uint8_t buf[40] = {};
     switch (type_) {
         case TFieldType::ftDate: return GetData(buf) ? TimeStampToDateTime({LoadLE<int32_t>(buf), 0}) : 0;
@@ -266,7 +275,7 @@ double TField::AsDateTime() const {
 }
 
 void TField::SetAsDateTime(double value) {
-    CheckNotBlob();
+    CheckNotBlob("DateTime");
     uint8_t buf[8] = {};
     const TTimeStamp s = DateTimeToTimeStamp(value);
     switch (type_) {
@@ -307,14 +316,17 @@ void TField::SetAsWideString(const std::u16string& value) {
 }
 
 std::vector<uint8_t> TField::AsBytes() const {
-    CheckNotBlob();
+    if (IsBlobType(type_)) return ReadBlobValue(*this);
     std::vector<uint8_t> buf(static_cast<size_t>(DataSize()), 0);
     if (!GetData(buf.data())) return {};
     return buf;
 }
 
 void TField::SetAsBytes(const std::vector<uint8_t>& value) {
-    CheckNotBlob();
+    if (IsBlobType(type_)) {
+        WriteBlobValue(*this, value.data(), value.size());
+        return;
+    }
     std::vector<uint8_t> buf(static_cast<size_t>(DataSize()), 0);
     std::memcpy(buf.data(), value.data(), std::min(value.size(), buf.size()));
     SetData(buf.data());

@@ -1,14 +1,12 @@
 #include "BlobIndex.h"
 
-#include <lzo/lzo1x.h>
-#include <zlib.h>
-
 #include <cmath>
 #include <cstring>
 
 #include "ByteIO.h"
 #include "FileFormat.h"
 #include "TableFile.h"
+#include "store/Codec.h"
 #include "store/Errors.h"
 
 namespace store {
@@ -43,36 +41,6 @@ constexpr size_t kMaxImage = size_t{1} << 30;
 }
 
 }  // namespace
-
-std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size) {
-    static const bool ready = lzo_init() == LZO_E_OK;
-    if (!ready) throw Exception("LZO library cannot be initialised.");
-    std::vector<uint8_t> out(size + size / 16 + 64 + 3);
-    std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
-    lzo_uint outLen = out.size();
-    if (lzo1x_1_compress(data, size, out.data(), &outLen, work.data()) != LZO_E_OK)
-        throw Exception("LZO compression failed.");
-    out.resize(outLen);
-    return out;
-}
-
-std::vector<uint8_t> LzoDecompress(const uint8_t* data, size_t size, size_t expectedSize) {
-    static const bool ready = lzo_init() == LZO_E_OK;
-    if (!ready) throw Exception("LZO library cannot be initialised.");
-    std::vector<uint8_t> out(expectedSize);
-    lzo_uint outLen = expectedSize;
-    const int r = lzo1x_decompress_safe(data, size, out.data(), &outLen, nullptr);
-    if (r != LZO_E_OK || outLen != expectedSize) throw EDamagedFile("LZO stream is damaged.");
-    return out;
-}
-
-std::vector<uint8_t> ZlibInflate(const uint8_t* data, size_t size, size_t expectedSize) {
-    std::vector<uint8_t> out(expectedSize);
-    uLongf outLen = static_cast<uLongf>(expectedSize);
-    const int r = uncompress(out.data(), &outLen, data, static_cast<uLong>(size));
-    if (r != Z_OK || outLen != expectedSize) throw EDamagedFile("zlib stream is damaged.");
-    return out;
-}
 
 std::vector<uint8_t> BlobIndex::EncodeImage() const {
     size_t headers = rows.size() * static_cast<size_t>(fieldsPerRow);
@@ -179,13 +147,13 @@ BlobIndex BlobIndex::Load(const std::string& path, double fileVersion, int32_t f
     if (length < 0 || static_cast<size_t>(length) > kMaxImage ||
         static_cast<size_t>(length) > (file.size() - 4) * 1100 + 64)
         Damaged(path);
-    std::vector<uint8_t> image;
+    std::vector<uint8_t> image(static_cast<size_t>(length));
     try {
         if (std::fabs(fileVersion - kVersionZlibBlobIndex) < 0.001)
-            image = ZlibInflate(data + 4, file.size() - 4, static_cast<size_t>(length));
+            ZlibInflate(data + 4, file.size() - 4, image.data(), image.size());
         else
-            image = LzoDecompress(data + 4, file.size() - 4, static_cast<size_t>(length));
-    } catch (const Exception&) {
+            LzoDecompress(data + 4, file.size() - 4, image.data(), image.size());
+    } catch (const ECodecError&) {
         Damaged(path);
     }
     return DecodeImage(image.data(), image.size(), path, fieldsPerRow);

@@ -44,10 +44,4 @@ public:
     void DeleteRow(int32_t r);
 };
 
-// LZO1X-1 compression and LZO1X decompression of whole buffers.
-std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size);
-// Raises when the stream is damaged or does not give exactly expectedSize bytes.
-std::vector<uint8_t> LzoDecompress(const uint8_t* data, size_t size, size_t expectedSize);
-std::vector<uint8_t> ZlibInflate(const uint8_t* data, size_t size, size_t expectedSize);
-
 }  // namespace store

@@ -1,5 +1,7 @@
 #include "BufferLog.h"
 
+#include <algorithm>
+
 #include "TableFile.h"
 
 namespace store {
@@ -14,15 +16,29 @@ void TstBufferLogArray::QueueRecord(int32_t physRecNo) {
     held_.Reach(static_cast<int64_t>(entries_.size()));
 }
 
+void TstBufferLogArray::AttachBlobFile(TableFile* blobFile, int32_t blockSize) {
+    blobFile_ = blobFile;
+    blockSize_ = blockSize;
+}
+
+void TstBufferLogArray::QueueBlob(std::vector<uint8_t> bytes, std::vector<BLOBPartType> parts) {
+    blobBytes_ += bytes.size();
+    entries_.push_back({clock_->NowMs(), 1, static_cast<int32_t>(blobs_.size())});
+    blobs_.push_back({std::move(bytes), std::move(parts)});
+}
+
 bool TstBufferLogArray::IsDue() {
     if (entries_.empty()) return false;
-    if (static_cast<uint64_t>(held_.capacity) * static_cast<uint64_t>(records_.ItemSize()) >= byteLimit_) return true;
+    if (static_cast<uint64_t>(held_.capacity) * static_cast<uint64_t>(records_.ItemSize()) + blobBytes_ >= byteLimit_)
+        return true;
     if (entries_.size() >= kMaxEntries) return true;
     return clock_->NowMs() - entries_.front().tick > kMaxAgeMs;
 }
 
 void TstBufferLogArray::Flush() {
     if (entries_.empty()) return;
+    // What a failed flush had gathered is gathered again.
+    pendingBytes_.clear();
     const int64_t length = records_.ItemSize();
     const int32_t count = records_.Count();
     // Entries for adjacent slots are adjacent in the record array too, so a
@@ -35,6 +51,10 @@ void TstBufferLogArray::Flush() {
         runLength = 0;
     };
     for (const Entry& entry : entries_) {
+        if (entry.kind == 1) {
+            WriteBlob(blobs_[static_cast<size_t>(entry.physRecNo)]);
+            continue;
+        }
         if (entry.physRecNo < 0 || entry.physRecNo >= count) continue;
         if (runLength > 0 && entry.physRecNo == runStart + runLength) {
             ++runLength;
@@ -45,9 +65,40 @@ void TstBufferLogArray::Flush() {
         runLength = 1;
     }
     writeRun();
+    WritePendingBlobBytes();
     entries_.clear();
+    blobs_.clear();
+    blobBytes_ = 0;
     held_ = {};
     lowest_ = INT32_MAX;
+}
+
+// Values written one after another lie in adjacent blocks at the end of
+// the BLOB data file: their bytes are gathered and written in one call. The
+// BLOB data file's writes may go before or after the data file's, as the
+// BLOB index that names them is written after both.
+void TstBufferLogArray::WriteBlob(const BlobEntry& blob) {
+    size_t done = 0;
+    for (const BLOBPartType& part : blob.parts) {
+        if (done >= blob.bytes.size()) break;
+        const size_t n = std::min(blob.bytes.size() - done, static_cast<size_t>(part.blockCount) * static_cast<size_t>(blockSize_));
+        const int64_t at = static_cast<int64_t>(part.firstBlock) * blockSize_;
+        if (pendingBytes_.empty() || at != pendingAt_ + static_cast<int64_t>(pendingBytes_.size())) {
+            WritePendingBlobBytes();
+            pendingAt_ = at;
+        }
+        pendingBytes_.insert(pendingBytes_.end(), blob.bytes.begin() + static_cast<long>(done),
+                             blob.bytes.begin() + static_cast<long>(done + n));
+        if (pendingBytes_.size() >= kBlobWriteSize) WritePendingBlobBytes();
+        done += n;
+    }
+}
+
+void TstBufferLogArray::WritePendingBlobBytes() {
+    if (pendingBytes_.empty()) return;
+    blobFile_->Seek(pendingAt_);
+    blobFile_->Write(pendingBytes_.data(), static_cast<int64_t>(pendingBytes_.size()));
+    pendingBytes_.clear();
 }
 
 }  // namespace store

@@ -12,11 +12,16 @@
 // at each change, without copying every image twice on its way to the file.
 // Slots beyond the record count at the flush are cut off right after it and
 // are skipped.
+//
+// A BLOB entry carries its own bytes (the stored form of a value, padded to
+// whole blocks) and the runs of blocks they go to in stem.bdf; it is written
+// in its place in the change order, so BLOB values batch with the records.
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "BlobIndex.h"
 #include "RecordsArray.h"
 #include "store/Environment.h"
 
@@ -33,6 +38,10 @@ public:
                       std::shared_ptr<TTickCounter> clock, uint64_t byteLimit);
 
     void QueueRecord(int32_t physRecNo);
+    // The BLOB data file the BLOB entries go to, and its block size.
+    void AttachBlobFile(TableFile* blobFile, int32_t blockSize);
+    // Takes `bytes` (whole blocks) to be written over the blocks of `parts`.
+    void QueueBlob(std::vector<uint8_t> bytes, std::vector<BLOBPartType> parts);
     bool Empty() const { return entries_.empty(); }
     size_t Count() const { return entries_.size(); }
     // The lowest slot an entry names (INT32_MAX when empty): a flush that
@@ -48,8 +57,16 @@ private:
     struct Entry {
         uint64_t tick;
         uint8_t kind;  // 0 record image, 1 BLOB data
-        int32_t physRecNo;
+        int32_t physRecNo;  // or, for BLOB data, the index in blobs_
     };
+    struct BlobEntry {
+        std::vector<uint8_t> bytes;
+        std::vector<BLOBPartType> parts;
+    };
+    void WriteBlob(const BlobEntry& blob);
+    void WritePendingBlobBytes();
+    // Adjacent BLOB bytes are written in calls of up to about this size.
+    static constexpr size_t kBlobWriteSize = size_t{1} << 20;
 
     TableFile& file_;
     int64_t dataOffset_;
@@ -58,6 +75,12 @@ private:
     uint64_t byteLimit_;
     std::vector<Entry> entries_;
     int32_t lowest_ = INT32_MAX;
+    TableFile* blobFile_ = nullptr;
+    int32_t blockSize_ = 0;
+    std::vector<BlobEntry> blobs_;
+    uint64_t blobBytes_ = 0;
+    std::vector<uint8_t> pendingBytes_;  // adjacent BLOB bytes not yet written
+    int64_t pendingAt_ = 0;
     // The images a record array of copies would have room for, the measure
     // of the byte rule.
     CapacitySteps held_;

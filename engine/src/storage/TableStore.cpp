@@ -114,6 +114,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
 
     const uint64_t available = options.freeMemory ? options.freeMemory->AvailableBytes() : (1ull << 30);
     log_ = std::make_unique<TstBufferLogArray>(file_, layout_.dataOffset, records_, options.clock, available / 10);
+    countInFile_ = header_.recordCount;
     DropMovedCopies(path);
     diskLastAutoInc_ = header_.lastAutoInc;
 }
@@ -140,7 +141,15 @@ void TableStore::CheckRecords(TableFile& reader, int64_t fileSize, const std::st
     header_.lastAutoInc = std::max({header_.lastAutoInc, idReport_.highestId, surplus.highestId});
 }
 
+void TableStore::AttachBlobFiles(TableFile* blobFile, int32_t blockSize, std::function<void()> indexWriter) {
+    blobFile_ = blobFile;
+    blobIndexWriter_ = std::move(indexWriter);
+    if (log_) log_->AttachBlobFile(blobFile, blockSize);
+}
+
 void TableStore::Abandon() {
+    blobIndexWriter_ = nullptr;
+    blobFile_ = nullptr;
     log_.reset();
     file_.Close();
     records_.Clear();
@@ -215,12 +224,18 @@ void TableStore::WriteHeader(int32_t recordCount, int32_t lastAutoInc) {
 //    header and are cut off by an open until the header counts them; a
 //    record a delete moved into a hole is there twice until step 3, which an
 //    open recognises (DropMovedCopies).
-// 3. The header with the new count, then the length.
+// 3. The BLOB index (tables with BLOB fields), replaced whole: it names the
+//    blocks the log's BLOB entries wrote, and its rows are the records of
+//    the header that follows. Blocks it frees are not written over before
+//    it is on disk (BlobStore), so the BLOB index on disk never names a
+//    block that holds another value.
+// 4. The header with the new count, then the length.
 void TableStore::WriteLog() {
     if (log_ && !log_->Empty() && log_->LowestSlot() < diskCount_) WriteHeader(diskCount_, diskLastAutoInc_);
     // The log goes first: an entry for a record deleted since would otherwise
     // lengthen the file again after it was cut.
     if (log_) log_->Flush();
+    if (blobIndexWriter_) blobIndexWriter_();
     WriteHeader(records_.Count(), header_.lastAutoInc);
     diskCount_ = records_.Count();
     diskLastAutoInc_ = header_.lastAutoInc;
@@ -237,6 +252,7 @@ bool TableStore::FlushIfDue() {
 void TableStore::FlushTable() {
     if (readOnly_ || !file_.IsOpen()) return;
     WriteLog();
+    if (blobFile_) blobFile_->Sync();
     file_.Sync();
 }
 

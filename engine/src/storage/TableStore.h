@@ -3,6 +3,7 @@
 // field headers, the record layout, the record images in memory and the
 // write-behind log that carries changes back to the file.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -64,6 +65,13 @@ public:
     // What the open found in the records' IDs (the last record repeating an
     // earlier ID is reported there, not refused).
     const RecordIdReport& IdReport() const { return idReport_; }
+    // The copies the open dropped (DropMovedCopies), highest first: the
+    // slot kept and the slot dropped. The BLOB index of a flush that stopped
+    // before it was written still has the rows of the state before, and
+    // makes the same moves.
+    const std::vector<std::pair<int32_t, int32_t>>& DroppedCopies() const { return droppedCopies_; }
+    // The record count the file's header held at open.
+    int32_t CountInFile() const { return countInFile_; }
     // What the open repaired or left out that a caller may tell the user.
     const std::vector<std::string>& Notes() const { return notes_; }
 
@@ -79,6 +87,18 @@ public:
     // Writes the log, the header and the file length now and makes them
     // durable (fdatasync).
     void FlushTable();
+    // Writes the log, the BLOB index and the header now, without making
+    // them durable (a BLOB value is read from the file).
+    void Flush() {
+        if (!readOnly_ && file_.IsOpen()) WriteLog();
+    }
+    // The BLOB data file and the writer of the BLOB index: BLOB entries of
+    // the log go to the file, and every flush writes the index after the
+    // log's entries and before the header that counts the records.
+    void AttachBlobFiles(TableFile* blobFile, int32_t blockSize, std::function<void()> indexWriter);
+    void QueueBlob(std::vector<uint8_t> bytes, std::vector<BLOBPartType> parts) {
+        log_->QueueBlob(std::move(bytes), std::move(parts));
+    }
     size_t PendingEntries() const { return log_ ? log_->Count() : 0; }
 
 private:
@@ -103,6 +123,11 @@ private:
     bool readOnly_ = false;
     RecordIdReport idReport_;
     std::vector<std::string> notes_;
+    std::vector<std::pair<int32_t, int32_t>> droppedCopies_;
+    int32_t countInFile_ = 0;
+    // Writes the BLOB index; set for tables with BLOB fields.
+    std::function<void()> blobIndexWriter_;
+    TableFile* blobFile_ = nullptr;
     // The record count the file's header holds.
     int32_t diskCount_ = 0;
     // The lastAutoInc the file's header holds (raised at open to every ID the

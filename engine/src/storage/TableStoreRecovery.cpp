@@ -25,10 +25,10 @@ void TableStore::DropMovedCopies(const std::string& path) {
     // IDs are handed out from lastAutoInc: one beyond it would be handed out
     // again.
     header_.lastAutoInc = std::max(header_.lastAutoInc, ids.back().first);
-    std::vector<int32_t> copies;
+    droppedCopies_.clear();
     for (size_t i = 1; i < ids.size(); ++i) {
         if (ids[i].first != ids[i - 1].first) continue;
-        copies.push_back(ids[i].second);
+        droppedCopies_.push_back({ids[i - 1].second, ids[i].second});
         // The two are the same bytes unless the moved record was changed in
         // the same batch (the hole then holds the newer state); either way
         // the open says which record it kept.
@@ -38,11 +38,11 @@ void TableStore::DropMovedCopies(const std::string& path) {
                              " twice with different contents, left by a delete that did not finish; the copy in "
                              "slot " + std::to_string(ids[i - 1].second) + " was kept");
     }
-    if (copies.empty()) return;
+    if (droppedCopies_.empty()) return;
     // From the highest slot down, so that the record Remove moves into a
     // slot is never one that goes too.
-    std::sort(copies.rbegin(), copies.rend());
-    for (int32_t p : copies) Remove(p);
+    std::sort(droppedCopies_.begin(), droppedCopies_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& copy : droppedCopies_) Remove(copy.second);
     ++header_.changeStamp;
 }
 

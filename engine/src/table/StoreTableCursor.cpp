@@ -2,7 +2,7 @@
 // field values, record numbers, bookmarks, and post, cancel and delete.
 #include <cstring>
 
-#include "BlobIndex.h"
+#include "BlobStore.h"
 #include "ByteIO.h"
 #include "IndexList.h"
 #include "TableStore.h"
@@ -297,7 +297,7 @@ void TStoreTable::SetRecNo(int value) {
 
 void TStoreTable::InternalInsert() {
     inserting_ = true;
-    if (blobs_) blobs_->AddRow();
+    AddBLOBRow();
 }
 
 void TStoreTable::InternalPost() {
@@ -318,7 +318,7 @@ void TStoreTable::InternalPost() {
 }
 
 void TStoreTable::InternalCancel() {
-    if (inserting_ && blobs_) blobs_->DeleteRow(static_cast<int32_t>(blobs_->rows.size()) - 1);
+    if (inserting_) DeleteBLOBRow();
     inserting_ = false;
 }
 
@@ -326,7 +326,7 @@ void TStoreTable::InternalDelete() {
     if (readOnly_) throw EReadOnlyTable("Error in TStoreTable.InternalDelete - table is read only.");
     if (!TableOpen()) throw ETableNotOpen("Error in TStoreTable.InternalDelete - table is not open.");
     if (view_->Empty()) throw Exception("Error in TStoreTable.InternalDelete - no records in table.");
-    if (blobs_) blobs_->DeleteRow(PhysRecNo());
+    DeleteBLOBRow();
     stDeleteRecord();
     if (StateBuffer()) GetRecord(ActiveBuffer(), TGetMode::gmCurrent, false);
 }
@@ -334,7 +334,7 @@ void TStoreTable::InternalDelete() {
 void TStoreTable::InternalAddRecord(TRecordBuffer buffer, bool) {
     if (!buffer) throw Exception("Error in TStoreTable.InternalAddRecord - 0 pointer to Buffer.");
     if (readOnly_) throw EReadOnlyTable("Error in TStoreTable.InternalAddRecord - table is read only.");
-    if (blobs_) blobs_->AddRow();
+    AddBLOBRow();
     stAddRecord(buffer);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BlobIndex.h"
+#include "BlobStore.h"
 #include "FileFormat.h"
 #include "IndexList.h"
 #include "IndexOrder.h"
@@ -53,11 +54,11 @@ void TStoreTable::SetReadOnly(bool value) { readOnly_ = value; }
 
 void TStoreTable::SetTickCounter(std::shared_ptr<TTickCounter> counter) { tickCounter_ = std::move(counter); }
 
+// The property takes the value; an open table with BLOB fields and records
+// has its values rewritten in the new mode (ChangeBLOBCompression).
 void TStoreTable::SetBLOBCompression(TCompressionLevel level) {
-    if (TableOpen() && level != blobCompression_)
-        throw Exception("Error in TStoreTable.SetBLOBCompression - changing the compression of an open table is "
-                        "not available in this version.");
     blobCompression_ = level;
+    if (TableOpen() && blobs_) ChangeBLOBCompression(level);
 }
 
 void TStoreTable::SetEncrypted(bool value) {
@@ -343,16 +344,15 @@ void TStoreTable::OpenTable() {
                             version + "; converting it is not available in this version.");
         }
         if (store_->Layout().blobFieldCount > 0) {
-            auto blobs = std::make_unique<BlobIndex>(BlobIndex::Load(stem + ".bif", header.version, store_->Layout().blobFieldCount));
-            if (blobs->fieldsPerRow != store_->Layout().blobFieldCount ||
-                blobs->rows.size() < static_cast<size_t>(store_->RecordCount()) ||
-                blobs->rows.size() > static_cast<size_t>(store_->RecordCount()) + 1)
-                throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + stem + ".bif.");
-            // A row reserved for an insert that was never posted.
-            blobs->rows.resize(static_cast<size_t>(store_->RecordCount()));
-            if (!FileExists(stem + ".bdf")) throw EFOpenError("Datei " + stem + ".bdf kann nicht geöffnet werden");
-            blobBlockSize_ = blobs->blockSize;
+            auto blobs = std::make_unique<BlobStore>();
+            blobs->Open(stem, header.version, store_->Layout().blobFieldCount, store_->RecordCount(),
+                        store_->CountInFile(), store_->DroppedCopies(), store_->ReadOnly(),
+                        exclusive_ ? TableFile::Share::Exclusive : TableFile::Share::DenyNone);
+            for (const std::string& note : blobs->Notes()) openNotes_.push_back(note);
+            blobBlockSize_ = blobs->BlockSize();
             blobs_ = std::move(blobs);
+            BlobStore* b = blobs_.get();
+            store_->AttachBlobFiles(&b->DataFile(), b->BlockSize(), [b] { b->Save(); });
         }
         indexes_ = std::make_unique<IndexList>(*store_, tickCounter_);
         if (FileExists(IndexFilePath())) {
@@ -372,15 +372,14 @@ void TStoreTable::OpenTable() {
     viewPos_ = -1;
 }
 
+// The BLOB index is written by the flush itself, between the log's entries
+// and the header (TableStore::WriteLog).
 void TStoreTable::FlushTable() {
     if (!TableOpen()) return;
     store_->FlushTable();
-    if (blobs_ && !store_->ReadOnly()) blobs_->Save(Stem() + ".bif");
 }
 
-void TStoreTable::FlushIfDue() {
-    if (store_->FlushIfDue() && blobs_) blobs_->Save(Stem() + ".bif");
-}
+void TStoreTable::FlushIfDue() { store_->FlushIfDue(); }
 
 // The data file is flushed (and made durable) before the index file is
 // written with its change stamp: an index file never carries a stamp the
@@ -406,7 +405,9 @@ void TStoreTable::CloseTable() {
         }
         store_->Close();
     }
+    blobSlots_.clear();
     indexes_.reset();
+    if (blobs_) blobs_->Close();
     blobs_.reset();
     store_.reset();
     view_->Clear();

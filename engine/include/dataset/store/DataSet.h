@@ -15,6 +15,7 @@
 #include "store/Environment.h"
 #include "store/Field.h"
 #include "store/FieldTypes.h"
+#include "store/Stream.h"
 #include "store/Variant.h"
 
 namespace store {
@@ -126,6 +127,10 @@ public:
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
     TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
     TDataSetNotifyEvent OnNewRecord, OnCalcFields;
+
+    // The stream a BLOB field's value is read or written through; a value
+    // written is stored when the stream is destroyed.
+    virtual std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode);
 
     // Field access through the record buffer of the current state.
     virtual bool GetFieldData(const TField& field, void* out) = 0;

@@ -16,6 +16,7 @@ class TField {
 public:
     TField(TDataSet& dataSet, std::string name, TFieldType type, int size, bool required,
            int fieldNo, TFieldKind kind);
+    virtual ~TField() = default;
     TField(const TField&) = delete;
     TField& operator=(const TField&) = delete;
 
@@ -37,7 +38,8 @@ public:
     void Clear();
 
     // Text: Windows-1252 bytes; numbers with "."; dates with the engine's
-    // format settings. BLOB fields raise: their values are not available yet.
+    // format settings. A BLOB field's text and bytes are its whole value, read
+    // and written through the dataset's BLOB stream.
     std::string AsString() const;
     void SetAsString(const std::string& value);
     int64_t AsInteger() const;
@@ -62,7 +64,8 @@ public:
     void SetData(const void* buffer);
 
 private:
-    void CheckNotBlob() const;
+    // BLOB values are texts and bytes; other conversions are refused.
+    void CheckNotBlob(const char* target) const;
     [[noreturn]] void ConversionError(const char* target) const;
 
     TDataSet* dataSet_;

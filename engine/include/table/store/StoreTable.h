@@ -14,13 +14,16 @@
 #include "store/Errors.h"
 #include "store/FieldTypes.h"
 #include "store/SearchCondition.h"
+#include "store/StoreBlobStream.h"
+#include "store/Stream.h"
 #include "store/Variant.h"
 
 namespace store {
 
 class TableStore;
 class IndexList;
-class BlobIndex;
+class BlobStore;
+struct BLOBHeaderType;
 class TSearchParser;
 class IndexOrder;
 struct RecordLayout;
@@ -155,6 +158,30 @@ public:
     void stUpdateRecord(const uint8_t* image);
     void stDeleteRecord();
 
+    // BLOB values. The stream of a field reads the value of the current
+    // record (the new one while inserting); what is written to it is stored
+    // when it is destroyed. The current row of a BLOB operation is the last
+    // row while inserting, else the row of the current record.
+    std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode) override;
+    TMemoryStream& InternalCreateBLOBStream(TField& field, TBlobStreamMode mode);
+    void CloseBlob(TField& field);
+    void AddBLOBRow();
+    void DeleteBLOBRow();
+    void stReadBLOBValue(TField& field, int32_t row = -1);
+    void stWriteBLOBValue(TField& field, int32_t row = -1);
+    void DeleteBLOBValue(TField& field, int32_t row = -1);
+    // The BLOB files' figures while open (for tools and tests): blocks in
+    // use, free runs, and one value's stored and data size and CRC text.
+    int32_t BLOBBlocksInUse() const;
+    int32_t BLOBFreePartCount() const;
+    struct BlobValueInfo {
+        int32_t storedSize = 0;
+        int32_t dataSize = 0;
+        int32_t partCount = 0;
+        std::string crc;
+    };
+    BlobValueInfo GetBlobValueInfo(int32_t physRecNo, const std::string& fieldName) const;
+
     // Machine interfaces; set before opening.
     void SetTickCounter(std::shared_ptr<TTickCounter> counter);
     void SetFreeMemory(std::shared_ptr<TFreeMemory> memory) { freeMemory_ = std::move(memory); }
@@ -266,6 +293,16 @@ private:
     void SaveIndexFile();
     void SwapInBuiltTable(const std::string& built, const std::string& stem, bool blobFiles);
     std::string IndexFilePath() const { return Stem() + ".idx"; }
+    int32_t CurrentBlobRow() const;
+    // The BLOB field's place among the BLOB fields; raises with `who`.
+    int BlobFieldIndex(const TField& field, const char* who) const;
+    BLOBHeaderType* BlobHeaderOf(const TField& field, int32_t row, const char* who);
+    TMemoryStream* SlotStream(const TField& field);
+    // Reads a stored value as `mode` gives it; raises the read's messages.
+    std::vector<uint8_t> DecodeStoredValue(const BLOBHeaderType& header, TCompressionLevel mode);
+    // Stores bytes as the value of a header in the table's mode.
+    void StoreBlobBytes(BLOBHeaderType& header, const uint8_t* data, size_t size, TCompressionLevel mode);
+    void ChangeBLOBCompression(TCompressionLevel level);
 
     std::string tableName_;
     std::string databaseName_;
@@ -280,7 +317,12 @@ private:
 
     std::unique_ptr<TableStore> store_;
     std::unique_ptr<IndexList> indexes_;
-    std::unique_ptr<BlobIndex> blobs_;
+    std::unique_ptr<BlobStore> blobs_;
+    struct BlobSlot {
+        std::unique_ptr<TMemoryStream> stream;
+        TBlobStreamMode mode = TBlobStreamMode::bmRead;
+    };
+    std::vector<BlobSlot> blobSlots_;  // by field number
     std::shared_ptr<TTickCounter> tickCounter_;
     std::shared_ptr<TFreeMemory> freeMemory_;
 

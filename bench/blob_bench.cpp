@@ -1,0 +1,147 @@
+// blob_bench: BLOB values through the engine against the plain libraries.
+// Writes N memo values of 2 KB of address-like text into a table and reads
+// them back, for each compression mode this version has, and codes the same
+// values through the library alone (liblzo2's LZO1X-1 and safe decompressor,
+// a memory copy for none) and through zlib at level 6 for comparison.
+//
+//   blob_bench [N]        (10000 by default)
+//
+// Output, one line per step and mode:
+//   step mode engine_MBps library_MBps ratio
+// with ratio = library time / engine time (1.5 means the engine needs 1.5
+// times the library's time). The peak resident memory goes to stderr.
+#include <lzo/lzo1x.h>
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Timer.h"
+#include "store/StoreTable.h"
+
+namespace {
+
+using store::TCompressionLevel;
+
+std::vector<std::string> Values(int n) {
+    static const char* words[] = {"Herrn ", "Frau ", "Anna ", "Müller ", "Schmidt ", "Hauptstraße ", "12a ", "53111 ",
+                                  "Bonn\r\n", "Tel. 0228/4711-", "Fax ", "info@example.de ", "GmbH & Co. KG ",
+                                  "Geburtstag 12.03.1961 ", "z. Hd. ", "Bemerkung: ", "Rückruf erbeten ", "\r\n"};
+    std::mt19937 rng(42);
+    std::vector<std::string> out(static_cast<size_t>(n));
+    for (auto& v : out) {
+        while (v.size() < 2048) v += words[rng() % (sizeof words / sizeof *words)];
+        v.resize(2048);
+    }
+    return out;
+}
+
+double MegaBytes(const std::vector<std::string>& values) { return values.size() * 2048.0 / 1e6; }
+
+struct Times {
+    double write = 0, read = 0;
+};
+
+Times Engine(const std::vector<std::string>& values, TCompressionLevel mode, const std::string& folder) {
+    store::TStoreTable table;
+    table.SetDatabaseName(folder);
+    table.SetTableName("blobs");
+    table.FieldDefs.Add("Notiz", store::TFieldType::ftMemo);
+    table.SetBLOBCompression(mode);
+    table.CreateTable();
+    table.Open();
+    Times t;
+    bench::Stopwatch write;
+    for (const auto& v : values) {
+        table.Append();
+        table.FieldByName("Notiz").SetAsString(v);
+        table.Post();
+    }
+    table.FlushTable();
+    t.write = write.Seconds();
+    bench::Stopwatch read;
+    size_t total = 0;
+    for (table.First(); !table.Eof(); table.Next()) total += table.FieldByName("Notiz").AsString().size();
+    t.read = read.Seconds();
+    if (total != values.size() * 2048) std::fprintf(stderr, "blob_bench: values came back wrong\n");
+    table.Close();
+    table.DeleteTable();
+    return t;
+}
+
+Times Library(const std::vector<std::string>& values, const std::string& mode) {
+    std::vector<std::vector<uint8_t>> stored(values.size());
+    std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
+    Times t;
+    bench::Stopwatch write;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto* in = reinterpret_cast<const uint8_t*>(values[i].data());
+        auto& out = stored[i];
+        out.resize(2048 + 2048 / 16 + 64 + 3 + 64);
+        if (mode == "none") {
+            out.assign(in, in + 2048);
+        } else if (mode == "fastest") {
+            lzo_uint n = out.size();
+            lzo1x_1_compress(in, 2048, out.data(), &n, work.data());
+            out.resize(n);
+        } else {
+            uLongf n = out.size();
+            compress2(out.data(), &n, in, 2048, 6);
+            out.resize(n);
+        }
+    }
+    t.write = write.Seconds();
+    bench::Stopwatch read;
+    std::vector<uint8_t> back(2048);
+    for (const auto& s : stored) {
+        if (mode == "none") {
+            std::memcpy(back.data(), s.data(), 2048);
+        } else if (mode == "fastest") {
+            lzo_uint n = 2048;
+            lzo1x_decompress_safe(s.data(), s.size(), back.data(), &n, nullptr);
+        } else {
+            uLongf n = 2048;
+            uncompress(back.data(), &n, s.data(), s.size());
+        }
+    }
+    t.read = read.Seconds();
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
+    if (n < 1 || lzo_init() != LZO_E_OK) return 2;
+    const std::vector<std::string> values = Values(n);
+    const double mb = MegaBytes(values);
+    char pattern[] = "/tmp/blob_bench.XXXXXX";
+    if (!mkdtemp(pattern)) return 2;
+    const std::string folder = pattern;
+    struct Row {
+        const char* mode;
+        TCompressionLevel level;
+    };
+    for (const Row& row : {Row{"none", TCompressionLevel::clNone}, Row{"fastest", TCompressionLevel::clFastest}}) {
+        const Times engine = Engine(values, row.level, folder);
+        const Times library = Library(values, row.mode);
+        std::printf("write %s %.1f %.1f %.2f\n", row.mode, mb / engine.write, mb / library.write, engine.write / library.write);
+        std::printf("read %s %.1f %.1f %.2f\n", row.mode, mb / engine.read, mb / library.read, engine.read / library.read);
+    }
+    const Times zlib = Library(values, "zlib-6");
+    std::printf("write zlib-6 - %.1f -\nread zlib-6 - %.1f -\n", mb / zlib.write, mb / zlib.read);
+    std::printf("write default - - -\nwrite max - - -\n");
+    std::fflush(stdout);
+    std::fprintf(stderr, "blob_bench: PPMd (default, max) is not available in this version\n");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "blob_bench: peak resident memory %ld KB\n", usage.ru_maxrss);
+    std::filesystem::remove_all(folder);
+    return 0;
+}

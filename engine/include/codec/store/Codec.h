@@ -1,0 +1,45 @@
+#pragma once
+// The codecs of BLOB values: the stored form of a value for each
+// compression mode of a table, and the CRC text that checks a value. A
+// plain interface over whole byte ranges: encoding returns the stored
+// bytes, decoding fills a buffer whose size the caller knows (the value's
+// data size), so a damaged stream can never make a decoder write or
+// allocate beyond it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/Errors.h"
+#include "store/FieldTypes.h"
+
+namespace store {
+
+// A stream that cannot be decoded into exactly the expected bytes, or a
+// mode this build cannot encode. The table turns it into its own message.
+class ECodecError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The stored form of a value in `mode` (clNone: the bytes themselves).
+std::vector<uint8_t> EncodeBlobValue(TCompressionLevel mode, const uint8_t* data, size_t size);
+// Decodes a stored form into exactly `outSize` bytes at `out`.
+void DecodeBlobValue(TCompressionLevel mode, const uint8_t* stored, size_t storedSize, uint8_t* out, size_t outSize);
+
+// The most bytes a stored form of `storedSize` bytes can decode to (zlib:
+// the streams of the older versions); a data size above it is damage, not
+// a size to allocate.
+size_t MaxDecodedSize(TCompressionLevel mode, bool zlib, size_t storedSize);
+
+// LZO1X-1 compression; LZO1X decompression with the safe decompressor.
+std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size);
+void LzoDecompress(const uint8_t* data, size_t size, uint8_t* out, size_t outSize);
+// zlib's inflate, for files of the older versions.
+void ZlibInflate(const uint8_t* data, size_t size, uint8_t* out, size_t outSize);
+
+// The CRC-32 of zlib over the bytes, its four bytes little-endian in Base64:
+// always 8 characters.
+std::string CrcText(const uint8_t* data, size_t size);
+
+}  // namespace store

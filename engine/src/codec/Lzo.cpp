@@ -1,0 +1,39 @@
+// LZO1X-1 and the safe LZO1X decompressor of liblzo2, over whole buffers.
+#include <lzo/lzo1x.h>
+
+#include "store/Codec.h"
+
+namespace store {
+namespace {
+
+void Initialise() {
+    static const bool ready = lzo_init() == LZO_E_OK;
+    if (!ready) throw ECodecError("LZO library cannot be initialised.");
+}
+
+}  // namespace
+
+std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size) {
+    Initialise();
+    // The worst case liblzo2 documents for incompressible input.
+    std::vector<uint8_t> out(size + size / 16 + 64 + 3);
+    // The compressor's dictionary: 128 KiB that need no clearing, kept
+    // instead of allocated and zeroed for every value.
+    thread_local std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
+    lzo_uint outLen = out.size();
+    static const uint8_t none = 0;
+    if (lzo1x_1_compress(size ? data : &none, size, out.data(), &outLen, work.data()) != LZO_E_OK)
+        throw ECodecError("LZO compression failed.");
+    out.resize(outLen);
+    return out;
+}
+
+void LzoDecompress(const uint8_t* data, size_t size, uint8_t* out, size_t outSize) {
+    Initialise();
+    static uint8_t none[1];
+    lzo_uint outLen = outSize;
+    const int r = lzo1x_decompress_safe(size ? data : none, size, outSize ? out : none, &outLen, nullptr);
+    if (r != LZO_E_OK || outLen != outSize) throw ECodecError("LZO stream is damaged.");
+}
+
+}  // namespace store

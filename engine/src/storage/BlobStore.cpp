@@ -1,0 +1,164 @@
+// The BLOB files of an open table: loading and checking the BLOB index,
+// reading a value's blocks, and the allocation of block runs.
+#include "BlobStore.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "BufferLog.h"
+#include "FileFormat.h"
+#include "store/Errors.h"
+
+namespace store {
+
+void BlobStore::Open(const std::string& stem, double fileVersion, int32_t fieldsPerRow, int32_t recordCount,
+                     int32_t countInFile, const std::vector<std::pair<int32_t, int32_t>>& droppedCopies,
+                     bool readOnly, TableFile::Share share) {
+    indexPath_ = stem + ".bif";
+    notes_.clear();
+    index_ = BlobIndex::Load(indexPath_, fileVersion, fieldsPerRow);
+    if (index_.blockSize < 1) throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + indexPath_ + ".");
+    AlignRows(recordCount, countInFile, droppedCopies);
+    if (!FileExists(stem + ".bdf")) throw EFOpenError("Datei " + stem + ".bdf kann nicht geöffnet werden");
+    data_.Open(stem + ".bdf", readOnly ? TableFile::Mode::Read : TableFile::Mode::ReadWrite, share);
+    const int64_t blocks = data_.Size() / index_.blockSize;
+    blocksInUse_ = blocks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(blocks);
+    CheckRuns(indexPath_);
+    reusable_ = index_.freeParts.size();
+}
+
+// The rows follow the records. A flush writes the BLOB index before the
+// header that counts the records, so a stopped flush can leave rows of
+// records the data file does not count yet (they go), or, when the index
+// was not reached, the rows of the state before a delete whose moved record
+// the data file's open kept (the same move is made here).
+void BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
+                          const std::vector<std::pair<int32_t, int32_t>>& droppedCopies) {
+    auto& rows = index_.rows;
+    if (!droppedCopies.empty() && rows.size() == static_cast<size_t>(countInFile)) {
+        for (const auto& [kept, dropped] : droppedCopies) {
+            rows[static_cast<size_t>(kept)] = rows[static_cast<size_t>(dropped)];
+            index_.DeleteRow(dropped);
+        }
+        notes_.push_back("BLOB index file " + indexPath_ + " followed the records a delete had moved");
+    }
+    // The BLOB index of a flush goes out before the header with the new
+    // count: fewer rows (at most one flush's worth) are left by a flush of
+    // deletes stopped in between. The records stay, every one the data file
+    // counts (a damaged BLOB index must not take records with it); the rows
+    // they lack hold no value.
+    if (rows.size() < static_cast<size_t>(recordCount)) {
+        if (static_cast<size_t>(recordCount) - rows.size() > TstBufferLogArray::kMaxEntries)
+            throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + indexPath_ + ".");
+        notes_.push_back("BLOB index file " + indexPath_ + " held " + std::to_string(rows.size()) + " rows for " +
+                         std::to_string(recordCount) + " records, left by a write that did not finish; the records " +
+                         "without a row have no BLOB values");
+        while (rows.size() < static_cast<size_t>(recordCount)) index_.AddRow();
+        return;
+    }
+    // One row more is a row reserved for an insert that was never posted.
+    if (rows.size() > static_cast<size_t>(recordCount) + 1)
+        notes_.push_back("BLOB index file " + indexPath_ + " held " + std::to_string(rows.size() - static_cast<size_t>(recordCount)) +
+                         " rows of records a write that did not finish left out; they were left out");
+    rows.resize(static_cast<size_t>(recordCount));
+}
+
+// No two runs may share a block: a free run over a value's blocks would
+// have the next write destroy that value. Free runs must lie within the
+// file, or the file would grow a hole; a value's runs past the file are the
+// value's own damage, found when it is read.
+void BlobStore::CheckRuns(const std::string& path) const {
+    std::vector<std::pair<int64_t, int64_t>> runs;
+    for (const auto& row : index_.rows)
+        for (const auto& header : row)
+            if (header.storedSize > 0)
+                for (const auto& part : header.parts) runs.emplace_back(part.firstBlock, int64_t{part.firstBlock} + part.blockCount);
+    for (const auto& part : index_.freeParts) {
+        if (part.firstBlock < 0 || part.blockCount < 1 || int64_t{part.firstBlock} + part.blockCount > blocksInUse_)
+            throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + path + ".");
+        runs.emplace_back(part.firstBlock, int64_t{part.firstBlock} + part.blockCount);
+    }
+    std::sort(runs.begin(), runs.end());
+    for (size_t i = 1; i < runs.size(); ++i)
+        if (runs[i].first < runs[i - 1].second)
+            throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + path + ".");
+}
+
+BLOBHeaderType* BlobStore::Header(int32_t row, int blobField) {
+    if (row < 0 || static_cast<size_t>(row) >= index_.rows.size()) return nullptr;
+    auto& headers = index_.rows[static_cast<size_t>(row)];
+    if (blobField < 0 || static_cast<size_t>(blobField) >= headers.size()) return nullptr;
+    return &headers[static_cast<size_t>(blobField)];
+}
+
+std::vector<uint8_t> BlobStore::ReadStored(const BLOBHeaderType& header, const std::string& who) {
+    const int64_t blockSize = index_.blockSize;
+    const int64_t fileSize = data_.Size();
+    int64_t available = 0;
+    for (const auto& part : header.parts) {
+        const int64_t end = (int64_t{part.firstBlock} + part.blockCount) * blockSize;
+        if (end > fileSize) throw EReadError(msg::StreamRead);
+        available += int64_t{part.blockCount} * blockSize;
+    }
+    if (header.storedSize < 0 || header.storedSize > available)
+        throw EDamagedFile("Error in TStoreTable." + who + " - damaged BLOB index file " + indexPath_ + ".");
+    std::vector<uint8_t> stored(static_cast<size_t>(header.storedSize));
+    size_t done = 0;
+    for (const auto& part : header.parts) {
+        if (done >= stored.size()) break;
+        const size_t n = std::min(stored.size() - done, static_cast<size_t>(part.blockCount) * static_cast<size_t>(blockSize));
+        data_.Seek(int64_t{part.firstBlock} * blockSize);
+        data_.ReadExact(stored.data() + done, static_cast<int64_t>(n));
+        done += n;
+    }
+    return stored;
+}
+
+void BlobStore::Release(BLOBHeaderType& header) {
+    for (const auto& part : header.parts)
+        if (part.blockCount > 0) index_.freeParts.push_back(part);
+    header.parts.clear();
+    header.storedSize = 0;
+    header.dataSize = 0;
+}
+
+void BlobStore::Allocate(BLOBHeaderType& header, int32_t needed) {
+    header.parts.clear();
+    auto& free = index_.freeParts;
+    int32_t taken = 0;
+    for (size_t i = reusable_; i > 0 && taken < needed; --i) {
+        BLOBPartType& part = free[i - 1];
+        const int32_t missing = needed - taken;
+        if (part.blockCount > missing) {
+            header.parts.push_back({part.firstBlock, missing});
+            part.firstBlock += missing;
+            part.blockCount -= missing;
+            taken = needed;
+        } else {
+            header.parts.push_back(part);
+            taken += part.blockCount;
+            free.erase(free.begin() + static_cast<long>(i - 1));
+            --reusable_;
+        }
+    }
+    if (taken < needed) {
+        header.parts.push_back({blocksInUse_, needed - taken});
+        blocksInUse_ += needed - taken;
+    }
+}
+
+void BlobStore::Save() {
+    if (index_.rows.empty()) {
+        // The last record went: the BLOB index first, so that a stop
+        // between the two leaves an index without values beside old blocks.
+        index_.freeParts.clear();
+        index_.Save(indexPath_);
+        if (data_.Size() != 0) data_.SetSize(0);
+        blocksInUse_ = 0;
+    } else {
+        index_.Save(indexPath_);
+    }
+    reusable_ = index_.freeParts.size();
+}
+
+}  // namespace store

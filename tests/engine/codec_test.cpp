@@ -1,0 +1,144 @@
+// The codecs on their own: round trips of every mode this build encodes over
+// generated inputs, and damaged streams, which must be refused with the
+// codec's error and never produce other than the expected number of bytes.
+#include <zlib.h>
+
+#include <random>
+
+#include "TestSupport.h"
+#include "store/Codec.h"
+
+namespace {
+
+using store::TCompressionLevel;
+using testing_support::Message;
+using Bytes = std::vector<uint8_t>;
+
+struct Input {
+    const char* name;
+    Bytes bytes;
+};
+
+Bytes RandomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes out(n);
+    for (auto& b : out) b = static_cast<uint8_t>(rng());
+    return out;
+}
+
+Bytes AddressText(size_t n) {
+    static const char* words[] = {"Müllerstraße ", "12 ", "Bonn ", "Telefon ", "0228/4711 ", "Anna ",
+                                  "Schmidt\r\n", "GmbH & Co. KG ", "z. Hd. ", "Herrn "};
+    std::mt19937 rng(7);
+    std::string text;
+    while (text.size() < n) text += words[rng() % 10];
+    text.resize(n);
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes AllByteValues() {
+    Bytes out;
+    for (int round = 0; round < 3; ++round)
+        for (int v = 0; v < 256; ++v) out.push_back(static_cast<uint8_t>(v));
+    return out;
+}
+
+std::vector<Input> Inputs() {
+    return {{"empty", {}},
+            {"one byte", {0x41}},
+            {"random 10k", RandomBytes(10000, 1)},
+            {"text 100k", AddressText(100000)},
+            {"all byte values", AllByteValues()},
+            {"zeros 3M", Bytes(3u << 20, 0)},
+            {"random 1M", RandomBytes(1u << 20, 2)}};
+}
+
+TEST(Codecs, EveryModeOfThisBuildRoundTripsEveryInput) {
+    for (TCompressionLevel mode : {TCompressionLevel::clNone, TCompressionLevel::clFastest}) {
+        for (const Input& input : Inputs()) {
+            SCOPED_TRACE(std::string(input.name) + ", mode " + std::to_string(static_cast<int>(mode)));
+            const Bytes stored = store::EncodeBlobValue(mode, input.bytes.data(), input.bytes.size());
+            Bytes back(input.bytes.size(), 0xEE);
+            store::DecodeBlobValue(mode, stored.data(), stored.size(), back.data(), back.size());
+            EXPECT_EQ(back, input.bytes);
+            if (mode == TCompressionLevel::clNone) {
+                EXPECT_EQ(stored, input.bytes);
+            }
+        }
+    }
+    const Bytes zeros(3u << 20, 0);
+    EXPECT_LT(store::LzoCompress(zeros.data(), zeros.size()).size(), zeros.size() / 100);
+}
+
+TEST(Codecs, ZlibStreamsOfTheOlderVersionsInflate) {
+    for (const Input& input : Inputs()) {
+        SCOPED_TRACE(input.name);
+        uLongf size = compressBound(static_cast<uLong>(input.bytes.size()));
+        Bytes stream(size);
+        ASSERT_EQ(compress2(stream.data(), &size, input.bytes.data(), static_cast<uLong>(input.bytes.size()), 6), Z_OK);
+        stream.resize(size);
+        Bytes back(input.bytes.size());
+        store::ZlibInflate(stream.data(), stream.size(), back.data(), back.size());
+        EXPECT_EQ(back, input.bytes);
+    }
+}
+
+// Cut streams, streams that give one byte more or less than expected, and
+// garbage: each is refused, and a decoder never writes past the buffer (the
+// guard bytes behind it stay as they were).
+TEST(Codecs, DamagedStreamsAreRefusedWithinTheirBuffer) {
+    const Bytes text = AddressText(5000);
+    uLongf zsize = compressBound(static_cast<uLong>(text.size()));
+    Bytes zstream(zsize);
+    ASSERT_EQ(compress2(zstream.data(), &zsize, text.data(), static_cast<uLong>(text.size()), 6), Z_OK);
+    zstream.resize(zsize);
+    const Bytes lzo = store::LzoCompress(text.data(), text.size());
+    using Decode = std::function<void(const Bytes&, uint8_t*, size_t)>;
+    const std::vector<std::pair<Bytes, Decode>> codecs = {
+        {lzo, [](const Bytes& s, uint8_t* o, size_t n) { store::LzoDecompress(s.data(), s.size(), o, n); }},
+        {zstream, [](const Bytes& s, uint8_t* o, size_t n) { store::ZlibInflate(s.data(), s.size(), o, n); }},
+        {text, [](const Bytes& s, uint8_t* o, size_t n) {
+             store::DecodeBlobValue(TCompressionLevel::clNone, s.data(), s.size(), o, n);
+         }}};
+    for (size_t c = 0; c < codecs.size(); ++c) {
+        SCOPED_TRACE("codec " + std::to_string(c));
+        const auto& [stream, decode] = codecs[c];
+        auto refused = [&](const Bytes& s, size_t n) {
+            Bytes out(n + 64, 0xEE);
+            bool threw = false;
+            try {
+                decode(s, out.data(), n);
+            } catch (const store::ECodecError&) {
+                threw = true;
+            }
+            for (size_t i = n; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "written past the buffer at " << i;
+            return threw;
+        };
+        for (size_t cut : {size_t{0}, size_t{1}, stream.size() / 2, stream.size() - 1})
+            EXPECT_TRUE(refused(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)), text.size())) << cut;
+        if (c < 2) {  // a plain value may be longer than its data size
+            EXPECT_TRUE(refused(stream, text.size() - 1));
+            EXPECT_TRUE(refused(stream, text.size() + 1));
+        }
+        for (unsigned seed = 0; seed < 200; ++seed) refused(RandomBytes(64 + seed * 7, seed), 3000);
+    }
+}
+
+TEST(Codecs, ModesWithoutACoderInThisBuildSaySo) {
+    const Bytes text = AddressText(100);
+    Bytes out(100);
+    for (TCompressionLevel mode : {TCompressionLevel::clDefault, TCompressionLevel::clMax}) {
+        const std::string expected = "PPMd compression (modes default and max) is not available in this version.";
+        EXPECT_EQ(Message([&] { store::EncodeBlobValue(mode, text.data(), text.size()); }), expected);
+        EXPECT_EQ(Message([&] { store::DecodeBlobValue(mode, text.data(), text.size(), out.data(), out.size()); }),
+                  expected);
+    }
+}
+
+TEST(Codecs, CrcTextIsTheLittleEndianCrc32InBase64) {
+    const std::string check = "123456789";
+    EXPECT_EQ(store::CrcText(reinterpret_cast<const uint8_t*>(check.data()), check.size()), "Jjn0yw==");
+    EXPECT_EQ(store::CrcText(nullptr, 0), "AAAAAA==");
+}
+
+}  // namespace
