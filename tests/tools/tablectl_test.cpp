@@ -754,4 +754,3 @@ TEST_F(TablectlTest, BlobValuesTravelThroughTheShell) {
     EXPECT_EQ(RunTool(folder_, {"codec", "decode", "fastest", "--size", "4999"}, stored).status, 2);
 }
 
-}  // namespace
