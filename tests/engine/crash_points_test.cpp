@@ -443,6 +443,8 @@ const std::vector<Case>& Cases() {
          "t", false, true, 0, Closes},
         {"update", [](World& w) { Update(w.Open(), "Bert", "Zeno"); }, "t", false, true, 0, Closes},
         {"delete", [](World& w) { Remove(w.Open(), "Bert"); }, "t", false, true, 0, Closes},
+        // Nothing moves: the header with the smaller count, then the cut.
+        {"delete of the last record", [](World& w) { Remove(w.Open(), "Emil"); }, "t", false, true, 0, Closes},
         {"flush of a mixed batch",
          [](World& w) {
              auto& t = w.Open();

@@ -84,7 +84,9 @@ TEST_F(OpenChecksTest, DamagedHeadersAreRefusedOrRepaired) {
         int32_t lastAutoInc;                // after the open
         bool noted;                         // a note tells of a cut tail
     } cases[] = {
-        {"record count one low", [&] { auto d = good; PutI32(d, 0x20, 4); return d; }, header, {}, 0, false},
+        // As a delete of the last record leaves it when it stops between its
+        // header and its cut: the record beyond the count is kept.
+        {"record count one low", [&] { auto d = good; PutI32(d, 0x20, 4); return d; }, "", all, 5, true},
         {"record count one high", [&] { auto d = good; PutI32(d, 0x20, 6); return d; }, header, {}, 0, false},
         // Ort is field 1; its stored width is 21.
         {"string width one short", [&] { auto d = good; PutI32(d, 56 + 32 + 0x18, 20); return d; }, fields, {}, 0,

@@ -80,6 +80,14 @@ SurplusReport CheckSurplus(TableFile& reader, int64_t fileSize, const TableHeade
     for (int64_t k = 0; k < whole; ++k) {
         reader.ReadExact(image.data(), layout.recordLength);
         const int32_t id = layout.Id(image.data());
+        // Records a delete took off the end come right after the count and
+        // before anything a flush appended.
+        if (static_cast<size_t>(k) == report.uncounted.size() && id >= 1 && id <= header.lastAutoInc &&
+            ids.Find(id) < 0 && !tailIds.contains(id)) {
+            tailIds.insert(id);
+            report.uncounted.push_back(image);
+            continue;
+        }
         if (IsNewId(id, header, ids, tailIds)) {
             tailIds.insert(id);
             report.highestId = std::max(report.highestId, id);

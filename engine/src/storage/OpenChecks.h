@@ -49,6 +49,11 @@ bool IdsFitLastAutoInc(int32_t highestId, const TableHeaderType& header);
 // The bytes of a data file beyond dataOffset + recordCount × recordLength.
 struct SurplusReport {
     bool trusted = false;
+    // The first whole records beyond the count that hold IDs handed out
+    // before (not above lastAutoInc, held by no other record): the last
+    // records of a delete whose header reached the file but whose cut did
+    // not, or a count written too low. The open keeps them as records.
+    std::vector<std::vector<uint8_t>> uncounted;
     int32_t wholeRecords = 0;
     int64_t partialBytes = 0;
     int32_t highestId = 0;  // of the whole records and a partial one's readable ID

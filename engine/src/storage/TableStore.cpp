@@ -109,7 +109,9 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
                         " is opened for writing by another program.");
     // Only a surplus CheckRecords found to be a crashed flush's tail is left
     // to cut here.
-    if (!readOnly_ && file_.Size() > needed) file_.SetSize(needed);
+    // Records CheckRecords kept beyond the header's count are the table's.
+    const int64_t kept = layout_.dataOffset + static_cast<int64_t>(header_.recordCount) * layout_.recordLength;
+    if (!readOnly_ && file_.Size() > kept) file_.SetSize(kept);
     diskCount_ = header_.recordCount;
 
     const uint64_t available = options.freeMemory ? options.freeMemory->AvailableBytes() : (1ull << 30);
@@ -133,12 +135,33 @@ void TableStore::CheckRecords(TableFile& reader, int64_t fileSize, const std::st
     if (fileSize > layout_.dataOffset + static_cast<int64_t>(header_.recordCount) * layout_.recordLength) {
         surplus = CheckSurplus(reader, fileSize, header_, layout_, idReport_, records_);
         if (!surplus.trusted) DamagedHeader(path);
-        notes_.push_back("data file " + path + " held " + std::to_string(surplus.wholeRecords) + " records and " +
-                         std::to_string(surplus.partialBytes) +
-                         " bytes beyond its record count, left by a write that did not finish; " +
-                         (readOnly_ ? "they were left out" : "they were cut off"));
+        KeepUncounted(surplus.uncounted, path);
+        const int32_t rest = surplus.wholeRecords - static_cast<int32_t>(surplus.uncounted.size());
+        if (rest > 0 || surplus.partialBytes > 0)
+            notes_.push_back("data file " + path + " held " + std::to_string(rest) + " records and " +
+                             std::to_string(surplus.partialBytes) +
+                             " bytes beyond its record count, left by a write that did not finish; " +
+                             (readOnly_ ? "they were left out" : "they were cut off"));
     }
     header_.lastAutoInc = std::max({header_.lastAutoInc, idReport_.highestId, surplus.highestId});
+}
+
+// Records beyond the count whose IDs were handed out before are kept: a
+// delete of the last records stopped between its header and its cut (the
+// delete is then undone, which loses nothing), or a count written too low
+// (the records are the table's own). Either way they are counted again.
+void TableStore::KeepUncounted(const std::vector<std::vector<uint8_t>>& images, const std::string& path) {
+    if (images.empty()) return;
+    for (const auto& image : images) {
+        const int32_t physRecNo = records_.Count();
+        records_.Append(image.data());
+        heads_.resize(heads_.size() + static_cast<size_t>(headSize_));
+        SetHead(physRecNo, image.data());
+    }
+    header_.recordCount = records_.Count();
+    notes_.push_back("data file " + path + " held " + std::to_string(images.size()) +
+                     " records beyond its record count that the table had held (a delete that did not finish, or "
+                     "a count written too low); they were kept");
 }
 
 void TableStore::AttachBlobFiles(TableFile* blobFile, int32_t blockSize, std::function<void()> indexWriter) {

@@ -109,6 +109,7 @@ private:
     // Drops the copies a delete whose header did not reach the file left
     // behind, and raises lastAutoInc to the highest ID (TableStoreRecovery.cpp).
     void DropMovedCopies(const std::string& path);
+    void KeepUncounted(const std::vector<std::vector<uint8_t>>& images, const std::string& path);
     void SetHead(int32_t physRecNo, const uint8_t* image);
 
     TableFile file_;
