@@ -108,15 +108,13 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
         throw Exception("Error in TStoreTable.OpenTable - table " + path.substr(0, path.size() - 4) +
                         " is opened for writing by another program.");
     // Only a surplus CheckRecords found to be a crashed flush's tail is left
-    // to cut here.
-    // Records CheckRecords kept beyond the header's count are the table's.
+    // to cut here; records it kept beyond the header's count are the table's.
     const int64_t kept = layout_.dataOffset + static_cast<int64_t>(header_.recordCount) * layout_.recordLength;
     if (!readOnly_ && file_.Size() > kept) file_.SetSize(kept);
     diskCount_ = header_.recordCount;
 
     const uint64_t available = options.freeMemory ? options.freeMemory->AvailableBytes() : (1ull << 30);
     log_ = std::make_unique<TstBufferLogArray>(file_, layout_.dataOffset, records_, options.clock, available / 10);
-    countInFile_ = header_.recordCount;
     DropMovedCopies(path);
     diskLastAutoInc_ = header_.lastAutoInc;
 }

@@ -70,8 +70,9 @@ public:
     // before it was written still has the rows of the state before, and
     // makes the same moves.
     const std::vector<std::pair<int32_t, int32_t>>& DroppedCopies() const { return droppedCopies_; }
-    // The record count the file's header held at open.
-    int32_t CountInFile() const { return countInFile_; }
+    // The records the file holds as counted (at open: before the moved
+    // copies were dropped).
+    int32_t CountInFile() const { return diskCount_; }
     // What the open repaired or left out that a caller may tell the user.
     const std::vector<std::string>& Notes() const { return notes_; }
 
@@ -125,11 +126,11 @@ private:
     RecordIdReport idReport_;
     std::vector<std::string> notes_;
     std::vector<std::pair<int32_t, int32_t>> droppedCopies_;
-    int32_t countInFile_ = 0;
     // Writes the BLOB index; set for tables with BLOB fields.
     std::function<void()> blobIndexWriter_;
     TableFile* blobFile_ = nullptr;
-    // The record count the file's header holds.
+    // The records the file holds as counted: its header's count, with the
+    // records an open kept beyond it.
     int32_t diskCount_ = 0;
     // The lastAutoInc the file's header holds (raised at open to every ID the
     // file held).
