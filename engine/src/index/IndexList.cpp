@@ -208,20 +208,11 @@ void IndexList::Save(const std::string& path, int32_t changeStamp) {
     // a reader, a process stopped half-way or a failing write finds the old
     // file or the new one whole, and a reader holding the old one does not
     // stand in the way.
-    const std::string temp = TableFile::TempName(path);
-    try {
-        WriteFile(temp, changeStamp);
-    } catch (...) {
-        CurrentFileSystem()->Remove(temp);
-        throw;
-    }
-    TableFile::Rename(temp, path, "Datei " + path + " kann nicht erstellt werden");
+    TableFile::Replace(path, [&](TableFile& file) { WriteFile(file, changeStamp); });
 }
 
-void IndexList::WriteFile(const std::string& path, int32_t changeStamp) {
+void IndexList::WriteFile(TableFile& file, int32_t changeStamp) {
     std::vector<uint8_t> out = EncodeHeaders(changeStamp);
-    TableFile file;
-    file.Open(path, TableFile::Mode::Create);
     file.Write(out.data(), static_cast<int64_t>(out.size()));
     const int32_t n = store_.RecordCount();
     if (n > 0) {

@@ -13,6 +13,7 @@
 
 namespace store {
 
+class TableFile;
 class TableStore;
 
 class IndexList {
@@ -83,7 +84,7 @@ private:
         bool sorted = false;
     };
     std::vector<uint8_t> EncodeHeaders(int32_t changeStamp) const;
-    void WriteFile(const std::string& path, int32_t changeStamp);
+    void WriteFile(TableFile& file, int32_t changeStamp);
     bool MaintainAll();
     void Sort(Index& index);
 

@@ -133,18 +133,24 @@ std::string TableFile::ReadAll(const std::string& path) {
     return data;
 }
 
-void TableFile::ReplaceAll(const std::string& path, const void* data, size_t n, bool sync) {
+void TableFile::Replace(const std::string& path, const std::function<void(TableFile&)>& write) {
     const std::string temp = TempName(path);
     try {
         TableFile f;
         f.Open(temp, Mode::Create);
-        f.Write(data, static_cast<int64_t>(n));
-        if (sync) f.Sync();
+        write(f);
     } catch (...) {
         CurrentFileSystem()->Remove(temp);
         throw;
     }
     Rename(temp, path, "Datei " + path + " kann nicht erstellt werden");
+}
+
+void TableFile::ReplaceAll(const std::string& path, const void* data, size_t n, bool sync) {
+    Replace(path, [&](TableFile& f) {
+        f.Write(data, static_cast<int64_t>(n));
+        if (sync) f.Sync();
+    });
 }
 
 namespace {

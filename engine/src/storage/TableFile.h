@@ -6,6 +6,7 @@
 // the file and the system's reason after the fixed text it starts with
 // ("Stream-Write-Fehler: /t/x.dat: No space left on device").
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,9 +46,11 @@ public:
 
     // Whole-file helpers for the small files (index, BLOB index).
     static std::string ReadAll(const std::string& path);
-    // Writes the bytes under the name TempName(path), makes them durable
-    // when `sync`, and renames them over `path`: a reader or a crash sees
-    // the old file or the new one, never a part of either.
+    // Writes a file anew under the name TempName(path) (`write` fills the
+    // open file) and renames it over `path`: a reader, a crash or a failing
+    // write sees the old file or the new one, never a part of either.
+    static void Replace(const std::string& path, const std::function<void(TableFile&)>& write);
+    // Replace with the bytes, made durable when `sync`.
     static void ReplaceAll(const std::string& path, const void* data, size_t n, bool sync);
     static std::string TempName(const std::string& path) { return path + ".tmp"; }
     // Renames (or links) a file and removes one, raising with `message` +
