@@ -1,17 +1,28 @@
 // The PPMd sub-allocator: size classes of 1 to 128 units (steps of 1, 2, 3
 // and 4 units), free lists kept as stacks, blocks split on demand and never
-// merged; the text area gives up units from its top when nothing else is
-// left. The heap is an anonymous mapping, so a small value touches only the
-// pages its model uses instead of clearing the whole model memory.
+// merged. The heap is an anonymous mapping, so a small value touches only
+// the pages its model uses instead of clearing the whole model memory.
 #include "PpmdHeap.h"
 
 #include "store/Codec.h"
 
 namespace store::ppmd {
+namespace {
+
+// Units kept out of use until the first allocation that finds the heap
+// full: then they join the free lists as blocks of 128 units.
+constexpr uint32_t kHeldBackBlocks = 128;
+constexpr uint32_t kHeldBackBlockUnits = 128;
+
+}  // namespace
 
 Heap::Heap(uint32_t bytes) : size_(bytes) {
-    // Offset 0 is the null link; the heap proper starts one unit in.
+    // Offset 0 is the null link; the heap proper starts one unit in, and that
+    // first unit is never handed out, so a null link always reads inside the
+    // mapping.
     heapStart_ = kUnitSize;
+    if (bytes < Bytes(kHeldBackBlocks * kHeldBackBlockUnits) + Bytes(256))
+        throw ECodecError("PPMd model memory is too small.");
     if (!mapping_.Resize(static_cast<size_t>(bytes) + 2 * kUnitSize))
         throw ECodecError("PPMd model memory cannot be allocated.");
     base_ = mapping_.Data();
@@ -30,10 +41,10 @@ Heap::Heap(uint32_t bytes) : size_(bytes) {
 
 void Heap::Reset() {
     std::memset(freeLists_, 0, sizeof freeLists_);
-    text_ = heapStart_;
-    hiUnit_ = heapStart_ + size_;
-    const uint32_t unitsBytes = kUnitSize * (size_ / 8 / kUnitSize * 7);
-    loUnit_ = unitsStart_ = hiUnit_ - unitsBytes;
+    std::memset(base_, 0, kUnitSize);
+    hiUnit_ = heapStart_ + kUnitSize * (size_ / kUnitSize);
+    heldBack_ = true;
+    loUnit_ = heapStart_ + Bytes(kHeldBackBlocks * kHeldBackBlockUnits);
 }
 
 void Heap::Insert(uint32_t block, int sizeClass) {
@@ -59,38 +70,37 @@ void Heap::Split(uint32_t block, int oldClass, int newClass) {
     Insert(block, unitsToClass_[rest - 1]);
 }
 
-uint32_t Heap::AllocRare(int sizeClass) {
-    int c = sizeClass;
-    for (;;) {
-        if (++c == kSizeClasses) {
-            const uint32_t bytes = Bytes(classUnits_[sizeClass]);
-            if (unitsStart_ - text_ <= bytes) return 0;
-            unitsStart_ -= bytes;
-            return unitsStart_;
-        }
-        if (freeLists_[c]) break;
-    }
-    const uint32_t block = Remove(c);
-    Split(block, c, sizeClass);
-    return block;
-}
-
-uint32_t Heap::AllocContext() {
-    if (hiUnit_ != loUnit_) return hiUnit_ -= kUnitSize;
-    if (freeLists_[0]) return Remove(0);
-    return AllocRare(0);
+void Heap::ReleaseHeldBack() {
+    uint32_t block = heapStart_;
+    for (uint32_t i = 0; i < kHeldBackBlocks; ++i, block += Bytes(kHeldBackBlockUnits))
+        Insert(block, kSizeClasses - 1);
+    heldBack_ = false;
 }
 
 uint32_t Heap::AllocUnits(int units) {
-    const int c = unitsToClass_[units - 1];
-    if (freeLists_[c]) return Remove(c);
-    const uint32_t bytes = Bytes(classUnits_[c]);
+    const int sizeClass = unitsToClass_[units - 1];
+    if (freeLists_[sizeClass]) return Remove(sizeClass);
+    const uint32_t bytes = Bytes(classUnits_[sizeClass]);
     if (hiUnit_ - loUnit_ >= bytes) {
         const uint32_t block = loUnit_;
         loUnit_ += bytes;
         return block;
     }
-    return AllocRare(c);
+    if (heldBack_) ReleaseHeldBack();
+    // A larger free block, split: the model's own class is not searched
+    // again, even when the held-back blocks have just joined it.
+    for (int c = sizeClass + 1; c < kSizeClasses; ++c) {
+        if (!freeLists_[c]) continue;
+        const uint32_t block = Remove(c);
+        Split(block, c, sizeClass);
+        return block;
+    }
+    return 0;
+}
+
+uint32_t Heap::AllocContext() {
+    if (hiUnit_ != loUnit_) return hiUnit_ -= kUnitSize;
+    return AllocUnits(1);
 }
 
 uint32_t Heap::ExpandUnits(uint32_t old, int oldUnits) {
@@ -98,7 +108,7 @@ uint32_t Heap::ExpandUnits(uint32_t old, int oldUnits) {
     if (oldClass == unitsToClass_[oldUnits]) return old;
     const uint32_t block = AllocUnits(oldUnits + 1);
     if (block) {
-        std::memcpy(base_ + block, base_ + old, Bytes(oldUnits));
+        std::memcpy(base_ + block, base_ + old, Bytes(classUnits_[oldClass]));
         Insert(old, oldClass);
     }
     return block;
@@ -110,7 +120,7 @@ uint32_t Heap::ShrinkUnits(uint32_t old, int oldUnits, int newUnits) {
     if (oldClass == newClass) return old;
     if (freeLists_[newClass]) {
         const uint32_t block = Remove(newClass);
-        std::memcpy(base_ + block, base_ + old, Bytes(newUnits));
+        std::memcpy(base_ + block, base_ + old, Bytes(classUnits_[newClass]));
         Insert(old, oldClass);
         return block;
     }

@@ -1,10 +1,11 @@
 #pragma once
 // The model memory of a PPMd stream and its sub-allocator: one heap of
 // exactly the named megabytes, addressed by 32-bit offsets, counted in
-// 12-byte units. The text of the input grows from the bottom, symbol lists
-// from the units area's bottom, contexts from its top; freed blocks go to
-// 38 free lists by size class and are never merged, as the streams' memory
-// accounting (and so the point of a model restart) requires.
+// 12-byte units. Symbol lists grow from the bottom, contexts from the top;
+// freed blocks go to 38 free lists by size class and are never merged. The
+// first 128 x 128 units are held back until memory first runs short. The
+// streams' memory accounting, and so the point where the model restarts,
+// depends on every one of these rules.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,15 +27,8 @@ public:
     void Reset();
 
     uint8_t* At(uint32_t offset) { return base_ + offset; }
-    uint32_t Text() const { return text_; }
-    uint32_t UnitsStart() const { return unitsStart_; }
-    // Appends a byte of the input's text; false when the text reaches the units.
-    bool PutText(uint8_t byte) {
-        base_[text_++] = byte;
-        return text_ < unitsStart_;
-    }
-    void UnputText() { --text_; }
 
+    // Each returns 0 when memory has run out.
     uint32_t AllocContext();
     uint32_t AllocUnits(int units);
     uint32_t ExpandUnits(uint32_t old, int oldUnits);
@@ -45,7 +39,7 @@ private:
     void Insert(uint32_t block, int sizeClass);
     uint32_t Remove(int sizeClass);
     void Split(uint32_t block, int oldClass, int newClass);
-    uint32_t AllocRare(int sizeClass);
+    void ReleaseHeldBack();
     static uint32_t Bytes(int units) { return static_cast<uint32_t>(units) * kUnitSize; }
 
     AnonymousMapping mapping_;
@@ -55,8 +49,7 @@ private:
     uint8_t unitsToClass_[128];
     uint32_t freeLists_[kSizeClasses];
     uint32_t heapStart_;
-    uint32_t text_ = 0;
-    uint32_t unitsStart_ = 0;
+    bool heldBack_ = true;
     uint32_t loUnit_ = 0;
     uint32_t hiUnit_ = 0;
 };

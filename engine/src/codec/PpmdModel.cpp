@@ -1,33 +1,22 @@
 // The PPMd model's upkeep: the start (and restart) state, the tables of the
 // binary and SEE contexts, learning a coded symbol in every context from the
-// longest down to the one that held it, creating the successor contexts with
-// frequencies inherited from their suffix, and halving the frequencies of a
-// context whose counts grow too large.
+// one its coding started in down to the one that held it, turning the nodes
+// that stand for text into contexts with frequencies inherited from their
+// suffix, and halving the frequencies of a context whose counts grow too
+// large.
 #include "PpmdModel.h"
+
+#include <algorithm>
 
 namespace store::ppmd {
 namespace {
 
 constexpr int kMaxFreq = 124;
-// Escape weights a fresh binary context starts from, by column (previous
-// success + 2 x suffix class). Columns 0 and 1 (binary suffix) and 6 (suffix
-// of 12 or more symbols) are confirmed by the reference streams; the others
-// are still the weights of the later variant and do not yet match (see the
-// PPMd section of FILE_FORMAT.md).
-constexpr uint16_t kInitBinEsc[8] = {0x3CDD, 0x1F3F, 0x59BF, 0x48F3, 0x64A1, 0x5ABC, 0x6BCA, 0x6051};
-// Weights the reference streams show for single suffix symbol counts: each is
-// the one value with which the first coding in a fresh binary context reads
-// on (records_4k, random_64k, mixed_text_300k, german_cp1252, restart_o5,
-// restart_o16), measured where the coder's output first leaves the reference. The
-// suffix's exact count matters (5 and 6 are two different probabilities,
-// while 7, 8 and 10 start alike), but no formula is known yet.
-struct ObservedWeight {
-    int prevSuccess;
-    int suffixCount;
-    uint16_t weight;
-};
-constexpr ObservedWeight kObservedWeights[] = {{0, 3, 24570}, {0, 4, 25552}, {0, 5, 25761}, {0, 6, 26162},
-                                               {0, 7, 26868}, {0, 8, 26868}, {0, 10, 26870}, {1, 3, 21828}, {1, 7, 21658}, {1, 9, 21658}};
+// Escape weights a fresh binary probability starts from, by column: the
+// previous success plus twice the class of the suffix's symbol count (1, 2,
+// 3, 4, 5, 6, 7 to 50, more than 50).
+constexpr uint16_t kInitBinEsc[16] = {0x3CDD, 0x1F3F, 0x59BF, 0x48F3, 0x5FFB, 0x5545, 0x63D1, 0x5D9D,
+                                      0x64A1, 0x5ABC, 0x6632, 0x6051, 0x68F6, 0x549B, 0x6BCA, 0x3AB0};
 constexpr int kMaxDepth = 256;
 
 }  // namespace
@@ -35,12 +24,15 @@ constexpr int kMaxDepth = 256;
 void Model::See::Init(int value) {
     shift = 7 - 4;
     sum = static_cast<uint16_t>(value << shift);
-    count = 4;
+    count = 3;
 }
 
 unsigned Model::See::Mean() {
-    const unsigned mean = sum >> shift;
+    unsigned mean = sum >> shift;
     sum = static_cast<uint16_t>(sum - mean);
+    // Only ten bits of the mean count: a sum grown past them wraps the
+    // escape estimate round to a small value.
+    mean &= 0x3FF;
     return mean + (mean == 0);
 }
 
@@ -57,79 +49,71 @@ Model::Model(int order, uint32_t memoryBytes) : heap_(memoryBytes), maxOrder_(or
 }
 
 void Model::InitTables() {
-    int i = 0;
-    for (; i < 3; ++i) ns2Indx_[i] = static_cast<uint8_t>(i);
-    for (int m = i, step = 1, k = 1; i < 256; ++i) {
-        ns2Indx_[i] = static_cast<uint8_t>(m);
-        if (--k == 0) k = ++step, ++m;
+    // Symbol-count classes of the SEE contexts: 1 to 4 one each, then pairs
+    // up to 12, fours up to 44, eights beyond.
+    for (int i = 0; i < 256; ++i) {
+        int c;
+        if (i < 4)
+            c = i;
+        else if (i < 12)
+            c = 4 + ((i - 4) >> 1);
+        else if (i < 44)
+            c = 8 + ((i - 12) >> 2);
+        else
+            c = 16 + ((i - 44) >> 3);
+        ns2Indx_[i] = static_cast<uint8_t>(c);
     }
-    ns2BsIndx_[0] = 0;
-    ns2BsIndx_[1] = 2;
-    std::memset(ns2BsIndx_ + 2, 4, 9);
-    std::memset(ns2BsIndx_ + 11, 6, 256 - 11);
+    for (int i = 0; i < 256; ++i) ns2BsIndx_[i] = static_cast<uint8_t>(i < 6 ? 2 * i : i < 50 ? 12 : 14);
     dummySee_.shift = 7;
     dummySee_.sum = 0;
-    dummySee_.count = 64;
-}
-
-uint16_t Model::InitialEscapeWeight(int prevSuccess, int suffixCount) const {
-    for (const ObservedWeight& observed : kObservedWeights)
-        if (observed.prevSuccess == prevSuccess && observed.suffixCount == suffixCount) return observed.weight;
-    return kInitBinEsc[prevSuccess + ns2BsIndx_[suffixCount - 1]];
+    dummySee_.count = 0;
 }
 
 void Model::Restart() {
     std::memset(charMask_, 0, sizeof charMask_);
+    escCount_ = 1;
     heap_.Reset();
-    prevSuccess_ = 0;
-    orderFall_ = maxOrder_;
-    minContext_ = maxContext_ = heap_.AllocContext();
-    SetSuffix(minContext_, 0);
-    NumStats(minContext_) = 256;
-    SummFreq(minContext_) = 257;
+    const uint32_t root = heap_.AllocContext();
+    SetSuffix(root, 0);
+    NumStats(root) = 256;
+    SummFreq(root) = 257;
     const uint32_t stats = heap_.AllocUnits(256 / 2);
-    SetStats(minContext_, stats);
-    foundState_ = stats;
+    SetStats(root, stats);
     for (int i = 0; i < 256; ++i) {
         const uint32_t s = stats + 6 * i;
         Symbol(s) = static_cast<uint8_t>(i);
         Freq(s) = 1;
         SetSuccessor(s, 0);
     }
-    // Binary probabilities by the state's exact frequency (the reference
-    // streams show no sharing between frequencies: zeros_100k codes exactly
-    // only so), starting near the escape estimates of a fresh context; SEE
-    // contexts by symbol-count class.
-    binSumm_.resize(kBinaryFrequencies * 2 * 256);
-    for (int freq = 1; freq <= kBinaryFrequencies; ++freq)
-        for (int prevSuccess = 0; prevSuccess < 2; ++prevSuccess)
-            for (int count = 1; count <= 256; ++count)
-                BinaryCell(freq, prevSuccess, count) =
-                    static_cast<uint16_t>(16384 - InitialEscapeWeight(prevSuccess, count) / (freq + 1));
-    for (int i = 0; i < 25; ++i)
-        for (int k = 0; k < 16; ++k) see_[i][k].Init(4 * i + 10);
+    prevSuccess_ = 0;
+    minContext_ = maxContext_ = root;
     StartChain();
+    for (int freq = 0; freq < 128; ++freq)
+        for (int column = 0; column < 16; ++column)
+            binSumm_[freq][column] = static_cast<uint16_t>(16384 - kInitBinEsc[column] / (freq + 2));
+    for (int i = 0; i < kSeeClasses; ++i)
+        for (See& see : see_[i]) see.Init(4 * i + 10);
 }
 
-// The stream starts as if it followed a run of zero bytes: a chain of binary
-// contexts, one per order, each predicting a zero byte.
+// The stream starts as if it followed a run of zero bytes: one binary
+// context per order below the model's, each predicting a zero byte, and on
+// top of them the node that stands for the text to come.
 void Model::StartChain() {
-    uint32_t suffix = minContext_;
-    uint32_t parentState = Stats(minContext_);
-    for (int order = 1; order <= maxOrder_; ++order) {
+    uint32_t state = Stats(maxContext_);
+    orderFall_ = 1;
+    for (int order = 1;; ++order) {
         const uint32_t context = heap_.AllocContext();
         NumStats(context) = 1;
-        SetSuffix(context, suffix);
-        const uint32_t s = OneState(context);
-        Symbol(s) = 0;
-        Freq(s) = 1;
-        SetSuccessor(s, 0);
-        SetSuccessor(parentState, context);
-        parentState = s;
-        suffix = context;
+        SetSuffix(context, maxContext_);
+        SetSuccessor(state, context);
+        maxContext_ = context;
+        if (order == maxOrder_) break;
+        state = OneState(context);
+        Symbol(state) = 0;
+        Freq(state) = 1;
     }
-    minContext_ = maxContext_ = suffix;
-    orderFall_ = 0;
+    NumStats(maxContext_) = 0;
+    minContext_ = medContext_ = Suffix(maxContext_);
 }
 
 void Model::SwapStates(uint32_t a, uint32_t b) {
@@ -137,6 +121,12 @@ void Model::SwapStates(uint32_t a, uint32_t b) {
     std::memcpy(held, heap_.At(a), 6);
     std::memcpy(heap_.At(a), heap_.At(b), 6);
     std::memcpy(heap_.At(b), held, 6);
+}
+
+uint32_t Model::FindState(uint32_t context, uint8_t symbol) {
+    uint32_t s = Stats(context);
+    for (int n = NumStats(context); Symbol(s) != symbol && --n > 0;) s += 6;
+    return s;
 }
 
 void Model::ClearMask() {
@@ -200,94 +190,118 @@ void Model::Rescale() {
     foundState_ = Stats(minContext_);
 }
 
-uint32_t Model::CreateSuccessors(bool skip, uint32_t suffixState) {
+// Turns the node the found state leads to (`up`) into a context, creating
+// on the way the contexts of the orders between: walking the suffixes from
+// minContext_ (skip 0 starts with the found state itself, 1 with the suffix,
+// 2 with the suffix's suffix) to the first whose state of the found symbol
+// already leads elsewhere, then creating one binary context per state that
+// still led to `up`, each predicting the symbol that followed with a
+// frequency inherited from the context below. At the model's order the node
+// itself becomes the top context. False when memory ran out.
+bool Model::CreateSuccessors(int skip, uint32_t suffixState) {
     uint32_t context = minContext_;
-    const uint32_t upBranch = Successor(foundState_);
-    const uint8_t foundSymbol = Symbol(foundState_);
+    const uint32_t up = Successor(foundState_);
+    const uint8_t symbol = Symbol(foundState_);
     uint32_t pending[kMaxDepth];
     int depth = 0;
-    if (!skip) {
+    bool walk = true;
+    if (skip == 0) {
         pending[depth++] = foundState_;
-        if (!Suffix(context)) goto create;
-    }
-    if (suffixState) {
+        walk = Suffix(context) != 0;
+    } else if (skip == 2) {
         context = Suffix(context);
-        if (Successor(suffixState) != upBranch && IsContext(Successor(suffixState))) {
-            context = Successor(suffixState);
-            goto create;
-        }
-        pending[depth++] = suffixState;
     }
-    while (Suffix(context) && depth < kMaxDepth) {
-        context = Suffix(context);
-        uint32_t s = OneState(context);
-        if (NumStats(context) != 1) {
-            s = Stats(context);
-            for (int n = NumStats(context); Symbol(s) != foundSymbol && --n;) s += 6;
+    if (walk) {
+        uint32_t s = 0;
+        if (suffixState) {
+            s = suffixState;
+            context = Suffix(context);
         }
-        // A successor that is still text, not a context, continues the
-        // branch being built.
-        if (Successor(s) != upBranch && IsContext(Successor(s))) {
-            context = Successor(s);
-            break;
+        for (;;) {
+            if (!s) {
+                context = Suffix(context);
+                s = NumStats(context) != 1 ? FindState(context, symbol) : OneState(context);
+            }
+            if (Successor(s) != up) {
+                context = Successor(s);
+                break;
+            }
+            if (depth == kMaxDepth) return false;
+            pending[depth++] = s;
+            s = 0;
+            if (!Suffix(context)) break;
         }
-        pending[depth++] = s;
     }
-create:
-    if (depth == 0) return context;
-    const uint8_t symbol = *heap_.At(upBranch);
-    uint8_t freq;
+    const uint32_t upState = OneState(up);
     if (NumStats(context) != 1) {
-        uint32_t s = Stats(context);
-        for (int n = NumStats(context); Symbol(s) != symbol && --n;) s += 6;
-        const unsigned cf = Symbol(s) == symbol ? Freq(s) - 1u : 0u;
-        const unsigned s0 = SummFreq(context) - NumStats(context) - cf;
-        freq = static_cast<uint8_t>(1 + ((2 * cf <= s0) ? (5 * cf > s0) : ((2 * cf + 3 * s0 - 1) / (2 * s0))));
+        const unsigned cf = Freq(FindState(context, Symbol(upState))) - 1u;
+        const unsigned s0 = std::max(1u, SummFreq(context) - NumStats(context) - cf);
+        Freq(upState) = static_cast<uint8_t>(1 + ((2 * cf <= s0) ? (5 * cf > s0) : ((2 * cf + 3 * s0 - 1) / (2 * s0))));
     } else {
-        freq = Freq(OneState(context));
+        Freq(upState) = Freq(OneState(context));
     }
-    do {
+    while (depth) {
         const uint32_t created = heap_.AllocContext();
-        if (!created) return 0;
+        if (!created) return false;
         NumStats(created) = 1;
-        Symbol(OneState(created)) = symbol;
-        Freq(OneState(created)) = freq;
-        SetSuccessor(OneState(created), upBranch + 1);
         SetSuffix(created, context);
         SetSuccessor(pending[--depth], created);
+        std::memcpy(heap_.At(OneState(created)), heap_.At(upState), 6);
         context = created;
-    } while (depth);
-    return context;
+    }
+    if (orderFall_ == 0) {
+        NumStats(up) = 1;
+        SetSuffix(up, context);
+    }
+    return true;
 }
 
 void Model::Update() {
-    if (!orderFall_ && IsContext(Successor(foundState_))) {
-        minContext_ = maxContext_ = Successor(foundState_);
-    } else if (!UpdateContexts()) {
+    if (orderFall_ == 0) {
+        const uint32_t next = Successor(foundState_);
+        if (next && NumStats(next) != 0) {
+            minContext_ = medContext_ = next;
+            return;
+        }
+    }
+    if (!UpdateContexts()) {
         Restart();
         escCount_ = 0;
     }
     if (escCount_ == 0) ClearMask();
 }
 
+// Adds the symbol with its successor to a context that escaped it: a binary
+// context gets a symbol list first, starting its escape estimate from the
+// probability it last escaped with.
+void Model::AddSymbol(uint32_t context, uint8_t symbol, uint8_t freq, uint32_t successor) {
+    const int ns = NumStats(context);
+    const uint32_t added = Stats(context) + 6 * ns;
+    SetSuccessor(added, successor);
+    Symbol(added) = symbol;
+    Freq(added) = freq;
+    NumStats(context) = static_cast<uint16_t>(ns + 1);
+}
+
 // False when memory ran out: the caller restarts the model.
 bool Model::UpdateContexts() {
     const uint8_t fsSymbol = Symbol(foundState_);
     const uint8_t fsFreq = Freq(foundState_);
-    uint32_t fsSuccessor = Successor(foundState_);
+    const uint32_t fsSuccessor = Successor(foundState_);
+    // The suffix learns the symbol too, while it is still rare here.
     uint32_t suffixState = 0;
-    uint32_t suffix = Suffix(minContext_);
+    const uint32_t suffix = Suffix(minContext_);
     if (fsFreq < kMaxFreq / 4 && suffix) {
         if (NumStats(suffix) != 1) {
             suffixState = Stats(suffix);
             if (Symbol(suffixState) != fsSymbol) {
-                for (int n = NumStats(suffix); Symbol(suffixState) != fsSymbol && --n;) suffixState += 6;
+                suffixState = FindState(suffix, fsSymbol);
                 if (Freq(suffixState) >= Freq(suffixState - 6)) {
                     SwapStates(suffixState, suffixState - 6);
                     suffixState -= 6;
                 }
             }
-            if (Freq(suffixState) < kMaxFreq - 9) {
+            if (Freq(suffixState) < 7 * kMaxFreq / 8) {
                 Freq(suffixState) = static_cast<uint8_t>(Freq(suffixState) + 2);
                 SummFreq(suffix) = static_cast<uint16_t>(SummFreq(suffix) + 2);
             }
@@ -296,30 +310,29 @@ bool Model::UpdateContexts() {
             Freq(suffixState) = static_cast<uint8_t>(Freq(suffixState) + (Freq(suffixState) < 32));
         }
     }
-    if (!orderFall_) {
-        minContext_ = maxContext_ = CreateSuccessors(true, suffixState);
-        SetSuccessor(foundState_, minContext_);
-        return minContext_ != 0;
+    if (orderFall_ == 0) {
+        if (!CreateSuccessors(2, 0)) return false;
+        minContext_ = medContext_ = fsSuccessor;
+        return true;
     }
-    if (!heap_.PutText(fsSymbol)) return false;
-    uint32_t successor = heap_.Text();
-    if (fsSuccessor) {
-        if (!IsContext(fsSuccessor)) {
-            fsSuccessor = CreateSuccessors(false, suffixState);
-            SetSuccessor(foundState_, fsSuccessor);
-            if (!fsSuccessor) return false;
-        }
-        if (!--orderFall_) {
-            successor = fsSuccessor;
-            if (maxContext_ != minContext_) heap_.UnputText();
-        }
+    int skip = 0;
+    uint32_t successor;
+    if (--orderFall_ == 0) {
+        successor = fsSuccessor;
+        skip = 1;
     } else {
-        SetSuccessor(foundState_, successor);
-        fsSuccessor = minContext_;
+        successor = heap_.AllocContext();
+        if (!successor) return false;
+        NumStats(successor) = 0;
+    }
+    // The node being built records the symbol that follows it.
+    if (NumStats(maxContext_) == 0) {
+        Symbol(OneState(maxContext_)) = fsSymbol;
+        SetSuccessor(OneState(maxContext_), successor);
     }
     const unsigned ns = NumStats(minContext_);
     const unsigned s0 = SummFreq(minContext_) - ns - (fsFreq - 1u);
-    for (uint32_t pc = maxContext_; pc != minContext_; pc = Suffix(pc)) {
+    for (uint32_t pc = medContext_; pc != minContext_; pc = Suffix(pc)) {
         unsigned ns1 = NumStats(pc);
         if (ns1 != 1) {
             if ((ns1 & 1) == 0) {
@@ -346,13 +359,19 @@ bool Model::UpdateContexts() {
             cf = 4 + (cf >= 9 * sf) + (cf >= 12 * sf) + (cf >= 15 * sf);
             SummFreq(pc) = static_cast<uint16_t>(SummFreq(pc) + cf);
         }
-        const uint32_t added = Stats(pc) + 6 * ns1;
-        SetSuccessor(added, successor);
-        Symbol(added) = fsSymbol;
-        Freq(added) = static_cast<uint8_t>(cf);
-        NumStats(pc) = static_cast<uint16_t>(++ns1);
+        AddSymbol(pc, fsSymbol, static_cast<uint8_t>(cf), successor);
     }
-    maxContext_ = minContext_ = fsSuccessor;
+    if (fsSuccessor) {
+        if (NumStats(fsSuccessor) == 0 && !CreateSuccessors(skip, suffixState)) return false;
+        minContext_ = Successor(foundState_);
+    } else {
+        // Order 0 had no context for this symbol yet: the next symbol is
+        // coded here again, and the symbol now leads to the new node.
+        SetSuccessor(foundState_, successor);
+        ++orderFall_;
+    }
+    medContext_ = minContext_;
+    maxContext_ = successor;
     return true;
 }
 

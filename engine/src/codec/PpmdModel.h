@@ -6,8 +6,13 @@
 // memory runs out. Contexts take 12 bytes (symbol count, frequency sum or
 // the one state of a binary context, symbol list, suffix); states take 6
 // (symbol, frequency, successor), all linked by 32-bit heap offsets.
+//
+// A context with a symbol count of 0 is still being built: it stands for
+// the text that followed a state that had no context yet, its one state
+// naming the next symbol and the next such node. It becomes a context when
+// the model first needs it as one.
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 #include "PpmdHeap.h"
 #include "PpmdRangeCoder.h"
@@ -29,7 +34,8 @@ public:
     int DecodeMasked(RangeDecoder& coder);
     // Down to the next suffix with unmasked symbols; false past order 0.
     bool EscapeToSuffix();
-    // Learns the symbol just coded and moves to its successor context.
+    // Learns the symbol just coded and moves to the context the next symbol
+    // is coded in.
     void Update();
 
 private:
@@ -62,15 +68,17 @@ private:
     }
     void Store(uint32_t at, uint32_t v) { std::memcpy(heap_.At(at), &v, 4); }
     void SwapStates(uint32_t a, uint32_t b);
-    bool IsContext(uint32_t successor) const { return successor > heap_.Text(); }
+    // The state of `symbol` in a context with a symbol list; the list's last
+    // state when it has none (which a sound model never asks for).
+    uint32_t FindState(uint32_t context, uint8_t symbol);
 
     void Restart();
     void StartChain();
     void InitTables();
-    uint16_t InitialEscapeWeight(int prevSuccess, int suffixCount) const;
     void Rescale();
-    uint32_t CreateSuccessors(bool skip, uint32_t suffixState);
+    bool CreateSuccessors(int skip, uint32_t suffixState);
     bool UpdateContexts();
+    void AddSymbol(uint32_t context, uint8_t symbol, uint8_t freq, uint32_t successor);
     uint16_t& BinaryProbability();
     See* EscapeEstimate(int unmasked, unsigned& escape);
     void FoundFirst(uint32_t s);
@@ -83,24 +91,26 @@ private:
 
     Heap heap_;
     int maxOrder_;
-    See see_[25][16];
+    // SEE contexts: 43 classes of the unmasked symbol count, 8 cells each.
+    static constexpr int kSeeClasses = 43;
+    See see_[kSeeClasses][8];
     See dummySee_;
-    // Binary probabilities: 128 frequencies x previous success x the suffix's
-    // symbol count (1 to 256).
-    static constexpr int kBinaryFrequencies = 128;
-    uint16_t& BinaryCell(int freq, int prevSuccess, int suffixCount) {
-        return binSumm_[((freq - 1) * 2 + prevSuccess) * 256 + suffixCount - 1];
-    }
-    std::vector<uint16_t> binSumm_;
+    // Binary probabilities: 128 frequencies x 16 columns (previous success
+    // and the class of the suffix's symbol count).
+    uint16_t binSumm_[128][16];
     uint8_t ns2Indx_[256];
     uint8_t ns2BsIndx_[256];
     uint8_t charMask_[256];
     uint8_t escCount_ = 1;  // wraps to 0, which clears the masks
     int numMasked_ = 0;
     int initEsc_ = 0;
+    // How many orders the current context lies below the model's order.
     int orderFall_ = 0;
     int prevSuccess_ = 0;
+    // Where the symbol is coded, where its coding started (the contexts
+    // from here down to minContext_ learn it), and the node being built.
     uint32_t minContext_ = 0;
+    uint32_t medContext_ = 0;
     uint32_t maxContext_ = 0;
     uint32_t foundState_ = 0;
 };

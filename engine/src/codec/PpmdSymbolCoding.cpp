@@ -18,22 +18,18 @@ constexpr uint8_t kExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 
 
 }  // namespace
 
-// The reference streams share one probability between binary contexts that
-// differ only in the high bits of their symbol or of the symbol before: the
-// row is the state's frequency (1 to 128), the column the previous success and
-// the suffix's exact symbol count. No run of successes plays a part: with one,
-// the order of the model would change the streams, and repeat_10k and
-// ramp_16k code exactly only without it.
+// Binary contexts share their probability by the state's frequency, the
+// previous success and the class of the suffix's symbol count; the symbols
+// themselves play no part.
 uint16_t& Model::BinaryProbability() {
     const uint32_t s = OneState(minContext_);
-    return BinaryCell(Freq(s), prevSuccess_, NumStats(Suffix(minContext_)));
+    return binSumm_[Freq(s) - 1][prevSuccess_ + ns2BsIndx_[NumStats(Suffix(minContext_)) - 1]];
 }
 
 // The SEE context: the class of the symbols left, whether fewer are left than
 // the suffix has beyond this context, whether the frequencies are low, and
-// whether more were masked than are left. The high bits of the previous symbol
-// play no part here: the reference streams share the context between a
-// context reached after a space and one reached after a letter.
+// whether more were masked than are left. Order 0 with all 256 symbols
+// escapes with a fixed count of 1.
 Model::See* Model::EscapeEstimate(int unmasked, unsigned& escape) {
     const int ns = NumStats(minContext_);
     if (ns == 256) {
