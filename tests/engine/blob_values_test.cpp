@@ -54,9 +54,11 @@ std::string Text(size_t n, unsigned seed) {
     return out;
 }
 
-TEST(BlobValues, MemoTextsRoundTripInEveryModeOfThisBuild) {
+TEST(BlobValues, MemoTextsRoundTripInEveryMode) {
+    // 3 MB spans four chunks of the default PPMd mode and two of max.
     const std::vector<size_t> sizes = {1, 511, 512, 513, 1000, 100000, 3u << 20};
-    for (TCompressionLevel mode : {TCompressionLevel::clNone, TCompressionLevel::clFastest}) {
+    for (TCompressionLevel mode : {TCompressionLevel::clNone, TCompressionLevel::clFastest, TCompressionLevel::clDefault,
+                                   TCompressionLevel::clMax}) {
         SCOPED_TRACE(static_cast<int>(mode));
         BlobTable t;
         t.Create(mode);
@@ -163,10 +165,29 @@ TEST(BlobValues, OnATableWithoutRecordsTheCompressionChangesTheProperty) {
     EXPECT_EQ(t.table->BLOBCompression(), TCompressionLevel::clFastest);
     t.Reopen();
     EXPECT_EQ(t.table->BLOBCompression(), TCompressionLevel::clNone);
-    t.Add("a", "x");
-    EXPECT_EQ(Message([&] { t.table->SetBLOBCompression(TCompressionLevel::clMax); }),
-              "Error in TStoreTable.ChangeBLOBCompression - PPMd compression (modes default and max) is not available "
-              "in this version.");
+}
+
+// Each change rewrites every value in the new mode: through both PPMd modes
+// and back, the values stay byte for byte and the stored sizes follow the
+// mode (PPMd codes this text far smaller than LZO).
+TEST(BlobValues, ChangingIntoAndOutOfThePpmdModesKeepsEveryValue) {
+    BlobTable t;
+    t.Create(TCompressionLevel::clFastest);
+    for (int i = 0; i < 6; ++i) t.Add("r" + std::to_string(i), Text(300 + 20011 * static_cast<size_t>(i), static_cast<unsigned>(i)));
+    const int32_t lzoSize = t.Info("r5").storedSize;
+    for (TCompressionLevel mode : {TCompressionLevel::clDefault, TCompressionLevel::clMax, TCompressionLevel::clNone}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        t.table->SetBLOBCompression(mode);
+        t.Reopen();
+        EXPECT_EQ(t.table->BLOBCompression(), mode);
+        for (int i = 0; i < 6; ++i) {
+            t.Go("r" + std::to_string(i));
+            EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), Text(300 + 20011 * static_cast<size_t>(i), static_cast<unsigned>(i)));
+        }
+        if (mode != TCompressionLevel::clNone) {
+            EXPECT_LT(t.Info("r5").storedSize, lzoSize / 2);
+        }
+    }
 }
 
 TEST(BlobValues, TheLastRecordGoneEmptiesTheDataFileAndWritesStartAtBlockZero) {

@@ -41,8 +41,9 @@ std::vector<Input> Inputs() {
             {"random 1M", RandomBytes(1u << 20, 2)}};
 }
 
-TEST(Codecs, EveryModeOfThisBuildRoundTripsEveryInput) {
-    for (TCompressionLevel mode : {TCompressionLevel::clNone, TCompressionLevel::clFastest}) {
+TEST(Codecs, EveryModeRoundTripsEveryInput) {
+    for (TCompressionLevel mode : {TCompressionLevel::clNone, TCompressionLevel::clFastest, TCompressionLevel::clDefault,
+                                   TCompressionLevel::clMax}) {
         for (const Input& input : Inputs()) {
             SCOPED_TRACE(std::string(input.name) + ", mode " + std::to_string(static_cast<int>(mode)));
             const Bytes stored = store::EncodeBlobValue(mode, input.bytes.data(), input.bytes.size());
@@ -81,12 +82,16 @@ TEST(Codecs, DamagedStreamsAreRefusedWithinTheirBuffer) {
     ASSERT_EQ(compress2(zstream.data(), &zsize, text.data(), static_cast<uLong>(text.size()), 6), Z_OK);
     zstream.resize(zsize);
     const Bytes lzo = store::LzoCompress(text.data(), text.size());
+    const Bytes ppmd = store::EncodeBlobValue(TCompressionLevel::clDefault, text.data(), text.size());
     using Decode = std::function<void(const Bytes&, uint8_t*, size_t)>;
     const std::vector<std::pair<Bytes, Decode>> codecs = {
         {lzo, [](const Bytes& s, uint8_t* o, size_t n) { store::LzoDecompress(s.data(), s.size(), o, n); }},
         {zstream, [](const Bytes& s, uint8_t* o, size_t n) { store::ZlibInflate(s.data(), s.size(), o, n); }},
         {text, [](const Bytes& s, uint8_t* o, size_t n) {
              store::DecodeBlobValue(TCompressionLevel::clNone, s.data(), s.size(), o, n);
+         }},
+        {ppmd, [](const Bytes& s, uint8_t* o, size_t n) {
+             store::DecodeBlobValue(TCompressionLevel::clDefault, s.data(), s.size(), o, n);
          }}};
     for (size_t c = 0; c < codecs.size(); ++c) {
         SCOPED_TRACE("codec " + std::to_string(c));
@@ -104,22 +109,11 @@ TEST(Codecs, DamagedStreamsAreRefusedWithinTheirBuffer) {
         };
         for (size_t cut : {size_t{0}, size_t{1}, stream.size() / 2, stream.size() - 1})
             EXPECT_TRUE(refused(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)), text.size())) << cut;
-        if (c < 2) {  // a plain value may be longer than its data size
+        if (c != 2) {  // a plain value may be longer than its data size
             EXPECT_TRUE(refused(stream, text.size() - 1));
             EXPECT_TRUE(refused(stream, text.size() + 1));
         }
         for (unsigned seed = 0; seed < 200; ++seed) refused(RandomBytes(64 + seed * 7, seed), 3000);
-    }
-}
-
-TEST(Codecs, ModesWithoutACoderInThisBuildSaySo) {
-    const Bytes text = AddressText(100);
-    Bytes out(100);
-    for (TCompressionLevel mode : {TCompressionLevel::clDefault, TCompressionLevel::clMax}) {
-        const std::string expected = "PPMd compression (modes default and max) is not available in this version.";
-        EXPECT_EQ(Message([&] { store::EncodeBlobValue(mode, text.data(), text.size()); }), expected);
-        EXPECT_EQ(Message([&] { store::DecodeBlobValue(mode, text.data(), text.size(), out.data(), out.size()); }),
-                  expected);
     }
 }
 

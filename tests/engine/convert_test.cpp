@@ -132,7 +132,8 @@ TEST_P(ConvertVersion, OpensAsVersion2WithEveryRecordValueAndIndex) {
 
 // Each step of the format: no automatic indexes and BLOB null flags not
 // kept (< 1.19), 8 bytes of null flags (< 1.24), old index headers and a bare
-// BLOB index (< 1.249), a zlib BLOB index (1.25), zlib values (< 1.251).
+// BLOB index (< 1.249), a zlib BLOB index (1.25), zlib values (< 1.251),
+// rewritten in the table's mode, PPMd too.
 INSTANTIATE_TEST_SUITE_P(
     Versions, ConvertVersion,
     ::testing::Values(VersionCase{"v1_10_no_automatic_indexes", 1.10, TCompressionLevel::clFastest},
@@ -143,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"v1_251_current_value_methods", 1.251, TCompressionLevel::clFastest},
                       VersionCase{"v1_5", 1.5, TCompressionLevel::clFastest},
                       VersionCase{"v1_5_uncompressed", 1.5, TCompressionLevel::clNone},
+                      VersionCase{"v1_2_zlib_values_into_ppmd", 1.2, TCompressionLevel::clDefault},
+                      VersionCase{"v1_5_ppmd_values", 1.5, TCompressionLevel::clMax},
                       VersionCase{"v1_999_just_below_2", 1.998, TCompressionLevel::clNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -197,7 +200,6 @@ TEST_P(ConvertRefusal, NamesTheFileAndChangesNothing) {
     TempDir dir;
     const std::string stem = dir.Stem("Alt");
     OldTable old = People(1.2, TCompressionLevel::clFastest);
-    if (std::string(c.name) == "PPMd_values") old.compression = TCompressionLevel::clDefault;
     old_tables::WriteOldTable(stem, old);
     if (c.spoil) c.spoil(stem);
     const auto before = FilesOf(dir);
@@ -225,11 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFile(stem + ".bdf", bdf);
                 },
                 "Error in TStoreTable.ConvertToCurrentTable - the table <stem> (file version 1.20) could not be "
-                "converted: a record or BLOB value cannot be read; the table is left as it was."},
-        Refusal{"PPMd_values", nullptr,
-                "Error in TStoreTable.ConvertToCurrentTable - the table <stem> (file version 1.20) could not be "
-                "converted: its BLOB values are to be kept in compression mode 2 (PPMd), which is not available in "
-                "this version."}),
+                "converted: a record or BLOB value cannot be read; the table is left as it was."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The PPMd streams of the codec layer: the reference vectors the coder
-// already reproduces byte for byte (coded and decoded back), the parameter
-// word, the chunk framing, round trips of generated inputs and damaged
-// streams, which must end in the codec's error and nothing else.
+// The PPMd streams of the codec layer: the reference vectors byte for byte
+// (coded and decoded back, the model restarts included), the complete stored
+// form of a value of both modes, the parameter word, the chunk framing,
+// round trips of generated inputs and damaged streams, which must end in the
+// codec's error and nothing else.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +14,6 @@
 
 #include "Ppmd.h"
 #include "TestBytes.h"
-#include "PpmdModel.h"
 #include "store/Codec.h"
 
 namespace {
@@ -53,18 +53,19 @@ void PrintTo(const Vector& v, std::ostream* os) { *os << v.name << "." << v.suff
 
 class PpmdVector : public testing::TestWithParam<Vector> {};
 
-// The vectors the model reproduces so far; the others of the folder are not
-// yet matched (see the PPMd chunks in FILE_FORMAT.md).
-INSTANTIATE_TEST_SUITE_P(Reference, PpmdVector,
-                         testing::Values(Vector{"empty", kDefault, "o5m20"}, Vector{"empty", kMax, "o16m50"},
-                                         Vector{"one_byte", kDefault, "o5m20"},
-                                         Vector{"one_byte", kMax, "o16m50"},
-                                         Vector{"zeros_100k", kDefault, "o5m20"},
-                                         Vector{"zeros_100k", kMax, "o16m50"},
-                                         Vector{"repeat_10k", kDefault, "o5m20"},
-                                         Vector{"repeat_10k", kMax, "o16m50"},
-                                         Vector{"ramp_16k", kDefault, "o5m20"},
-                                         Vector{"ramp_16k", kMax, "o16m50"}),
+// Every input under both parameter sets; restart_o5 and restart_o16 run the
+// model memory out once each, at order 5 / 20 MB and order 16 / 50 MB.
+std::vector<Vector> AllVectors() {
+    std::vector<Vector> vectors;
+    for (const char* name : {"empty", "one_byte", "german_cp1252", "repeat_10k", "random_64k", "records_4k",
+                             "mixed_text_300k", "zeros_100k", "ramp_16k", "restart_o5", "restart_o16", "text_1m"}) {
+        vectors.push_back({name, kDefault, "o5m20"});
+        vectors.push_back({name, kMax, "o16m50"});
+    }
+    return vectors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reference, PpmdVector, testing::ValuesIn(AllVectors()),
                          [](const auto& info) { return std::string(info.param.name) + "_" + info.param.suffix; });
 
 TEST_P(PpmdVector, CodesAndDecodesTheReferenceStream) {
@@ -77,62 +78,21 @@ TEST_P(PpmdVector, CodesAndDecodesTheReferenceStream) {
     EXPECT_EQ(Decoded(v.parameters, reference, input.size()), input);
 }
 
-// How many leading bytes of the input the model reads back from a reference
-// stream before its first wrong symbol (or a count outside the total).
-size_t MatchingPrefix(ppmd::Parameters parameters, const Bytes& stream, const Bytes& input) {
-    ppmd::Model model(parameters.order, static_cast<uint32_t>(parameters.megabytes) << 20);
-    ppmd::RangeDecoder coder(stream.data(), stream.size());
-    size_t done = 0;
-    try {
-        for (; done < input.size(); ++done) {
-            int symbol = model.DecodeSymbol(coder);
-            while (symbol < 0) {
-                coder.Normalize();
-                if (!model.EscapeToSuffix()) return done;
-                symbol = model.DecodeMasked(coder);
-            }
-            if (symbol != input[done]) return done;
-            model.Update();
-            coder.Normalize();
-        }
-    } catch (const ECodecError&) {
-    }
-    return done;
-}
-
-// How far the model reads the reference streams it does not yet reproduce:
-// the leading input bytes it decodes right, at least as many as it reached
-// when the figures were taken (they are to grow as the model comes closer).
-struct Prefix {
-    const char* name;
-    ppmd::Parameters parameters;
-    const char* suffix;
-    size_t decoded;
-};
-
-void PrintTo(const Prefix& p, std::ostream* os) { *os << p.name << "." << p.suffix; }
-
-class PpmdPrefix : public testing::TestWithParam<Prefix> {};
-
-INSTANTIATE_TEST_SUITE_P(Reference, PpmdPrefix,
-                         testing::Values(Prefix{"german_cp1252", kDefault, "o5m20", 83},
-                                         Prefix{"random_64k", kDefault, "o5m20", 1367},
-                                         Prefix{"records_4k", kDefault, "o5m20", 171},
-                                         Prefix{"records_4k", kMax, "o16m50", 171},
-                                         Prefix{"mixed_text_300k", kDefault, "o5m20", 70},
-                                         Prefix{"restart_o5", kDefault, "o5m20", 387},
-                                         Prefix{"restart_o16", kMax, "o16m50", 512},
-                                         Prefix{"restart_o16", kDefault, "o5m20", 512}),
-                         [](const auto& info) { return std::string(info.param.name) + "_" + info.param.suffix; });
-
-TEST_P(PpmdPrefix, ReadsTheKnownPrefixBackFromTheReferenceStream) {
-    const Prefix& v = GetParam();
+// A value longer than a default chunk, stored whole by each PPMd mode:
+// lengths, words and streams exactly as the reference frames them.
+TEST(PpmdChunks, AValueIsStoredAsTheReferenceStoresIt) {
     if (!std::filesystem::is_directory(VectorDir())) GTEST_SKIP() << "no PPMd reference vectors at " << VectorDir();
-    const Bytes input = ReadFile(VectorDir() / (std::string(v.name) + ".in"));
-    const Bytes reference = ReadFile(VectorDir() / (std::string(v.name) + "." + v.suffix + ".ppmd"));
-    ASSERT_FALSE(reference.empty());
-    ASSERT_LT(v.decoded, input.size());
-    EXPECT_GE(MatchingPrefix(v.parameters, reference, input), v.decoded);
+    const Bytes input = ReadFile(VectorDir() / "text_1m.in");
+    for (const auto& [mode, file] : {std::pair{store::TCompressionLevel::clDefault, "text_1m.clDefault.chunks"},
+                                     std::pair{store::TCompressionLevel::clMax, "text_1m.clMax.chunks"}}) {
+        SCOPED_TRACE(file);
+        const Bytes reference = ReadFile(VectorDir() / file);
+        ASSERT_FALSE(reference.empty());
+        EXPECT_EQ(store::EncodeBlobValue(mode, input.data(), input.size()), reference);
+        Bytes out(input.size());
+        store::DecodeBlobValue(mode, reference.data(), reference.size(), out.data(), out.size());
+        EXPECT_EQ(out, input);
+    }
 }
 
 TEST(PpmdWord, NamesOrderAndMemory) {

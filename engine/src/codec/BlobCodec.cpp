@@ -1,16 +1,26 @@
 // The stored form of a BLOB value by the table's compression mode: the bytes
-// themselves, one LZO1X stream, or PPMd chunks (not in this build: the modes
-// that need it are refused with a message that says so).
+// themselves, one LZO1X stream, or PPMd chunks (order 5 with 20 MB of model
+// memory in chunks of 819 200 bytes, or order 16 with 50 MB in chunks of
+// 1 638 400 bytes).
 #include <cstring>
 
+#include "Ppmd.h"
 #include "store/Codec.h"
 
 namespace store {
 namespace {
 
-[[noreturn]] void PpmdNotAvailable() {
-    throw ECodecError("PPMd compression (modes default and max) is not available in this version.");
+struct PpmdMode {
+    ppmd::Parameters parameters;
+    size_t chunkSize;
+};
+
+PpmdMode PpmdModeOf(TCompressionLevel mode) {
+    if (mode == TCompressionLevel::clMax) return {{16, 50}, 1638400};
+    return {{5, 20}, 819200};
 }
+
+[[noreturn]] void NoBound() { throw ECodecError("PPMd values have no size bound known before they are coded."); }
 
 }  // namespace
 
@@ -21,8 +31,13 @@ size_t MaxDecodedSize(TCompressionLevel mode, bool zlib, size_t storedSize) {
     switch (mode) {
         case TCompressionLevel::clNone: return storedSize;
         case TCompressionLevel::clFastest: return storedSize * 256 + 1024;
-        default: return storedSize * 256 + 1024;
+        case TCompressionLevel::clDefault:
+        case TCompressionLevel::clMax:
+            // Every chunk takes at least its length, its word and a 5-byte
+            // stream, and decodes to at most one chunk.
+            return (storedSize / 13 + 1) * PpmdModeOf(mode).chunkSize;
     }
+    return storedSize;
 }
 
 size_t EncodedBound(TCompressionLevel mode, size_t size) {
@@ -30,7 +45,7 @@ size_t EncodedBound(TCompressionLevel mode, size_t size) {
         case TCompressionLevel::clNone: return size;
         case TCompressionLevel::clFastest: return LzoBound(size);
         case TCompressionLevel::clDefault:
-        case TCompressionLevel::clMax: PpmdNotAvailable();
+        case TCompressionLevel::clMax: NoBound();
     }
     throw ECodecError("unknown compression mode " + std::to_string(static_cast<int>(mode)) + ".");
 }
@@ -42,15 +57,25 @@ size_t EncodeBlobValueInto(TCompressionLevel mode, const uint8_t* data, size_t s
             return size;
         case TCompressionLevel::clFastest: return LzoCompressInto(data, size, out);
         case TCompressionLevel::clDefault:
-        case TCompressionLevel::clMax: PpmdNotAvailable();
+        case TCompressionLevel::clMax: NoBound();
     }
     throw ECodecError("unknown compression mode " + std::to_string(static_cast<int>(mode)) + ".");
 }
 
 std::vector<uint8_t> EncodeBlobValue(TCompressionLevel mode, const uint8_t* data, size_t size) {
-    std::vector<uint8_t> out(EncodedBound(mode, size));
-    out.resize(EncodeBlobValueInto(mode, data, size, out.data()));
-    return out;
+    if (HasEncodedBound(mode)) {
+        std::vector<uint8_t> out(EncodedBound(mode, size));
+        out.resize(EncodeBlobValueInto(mode, data, size, out.data()));
+        return out;
+    }
+    if (mode != TCompressionLevel::clDefault && mode != TCompressionLevel::clMax)
+        throw ECodecError("unknown compression mode " + std::to_string(static_cast<int>(mode)) + ".");
+    const PpmdMode ppmd = PpmdModeOf(mode);
+    return ppmd::EncodeChunks(ppmd.parameters, ppmd.chunkSize, data, size);
+}
+
+bool HasEncodedBound(TCompressionLevel mode) {
+    return mode == TCompressionLevel::clNone || mode == TCompressionLevel::clFastest;
 }
 
 void DecodeBlobValue(TCompressionLevel mode, const uint8_t* stored, size_t storedSize, uint8_t* out, size_t outSize) {
@@ -61,7 +86,9 @@ void DecodeBlobValue(TCompressionLevel mode, const uint8_t* stored, size_t store
             return;
         case TCompressionLevel::clFastest: LzoDecompress(stored, storedSize, out, outSize); return;
         case TCompressionLevel::clDefault:
-        case TCompressionLevel::clMax: PpmdNotAvailable();
+        case TCompressionLevel::clMax:
+            ppmd::DecodeChunks(PpmdModeOf(mode).chunkSize, stored, storedSize, out, outSize);
+            return;
     }
     throw ECodecError("unknown compression mode " + std::to_string(static_cast<int>(mode)) + ".");
 }

@@ -25,10 +25,6 @@ bool IsStreamGraphic(const std::vector<uint8_t>& bytes) {
            bytes[9] == 'M';
 }
 
-bool IsPpmd(TCompressionLevel mode) {
-    return mode == TCompressionLevel::clDefault || mode == TCompressionLevel::clMax;
-}
-
 std::string ModeNumber(TCompressionLevel mode) { return std::to_string(static_cast<int>(mode)); }
 
 }  // namespace
@@ -151,9 +147,6 @@ std::vector<uint8_t> TStoreTable::DecodeStoredValue(const BLOBHeaderType& header
     const auto failed = [mode] {
         return EDamagedFile("Error in TStoreTable.stReadBLOBValue - decompressing error, mode=" + ModeNumber(mode) + ".");
     };
-    if (IsPpmd(mode) && !zlib)
-        throw Exception("Error in TStoreTable.stReadBLOBValue - PPMd compression (modes default and max) is not "
-                        "available in this version.");
     if (header.dataSize < 0 || static_cast<size_t>(header.dataSize) > MaxDecodedSize(mode, zlib, stored.size()))
         throw failed();
     std::vector<uint8_t> data(static_cast<size_t>(header.dataSize));
@@ -192,17 +185,23 @@ void TStoreTable::stReadBLOBValue(TField& field, int32_t row) {
 void TStoreTable::StoreBlobBytes(BLOBHeaderType& header, const uint8_t* data, size_t size, TCompressionLevel mode,
                                  const RecordCipher* cipher) {
     const std::string crc = CrcText(data, size);
-    if (IsPpmd(mode))
-        throw Exception("Error in TStoreTable.stWriteBLOBValue - PPMd compression (modes default and max) is not "
-                        "available in this version.");
     const int64_t blockSize = blobs_->BlockSize();
     size_t storedSize = 0;
     uint8_t* stored = nullptr;
     try {
-        const size_t bound = EncodedBound(mode, size);
+        // A PPMd value's size is known only once it is coded; the other
+        // modes code straight into the log.
+        std::vector<uint8_t> coded;
+        if (!HasEncodedBound(mode)) coded = EncodeBlobValue(mode, data, size);
+        const size_t bound = HasEncodedBound(mode) ? EncodedBound(mode, size) : coded.size();
         // Room for the padding to whole blocks as well.
         stored = store_->BlobSpace(bound + static_cast<size_t>(blockSize));
-        storedSize = EncodeBlobValueInto(mode, data, size, stored);
+        if (HasEncodedBound(mode)) {
+            storedSize = EncodeBlobValueInto(mode, data, size, stored);
+        } else {
+            if (!coded.empty()) std::memcpy(stored, coded.data(), coded.size());
+            storedSize = coded.size();
+        }
     } catch (const ECodecError&) {
         throw Exception("Error in TStoreTable.stWriteBLOBValue - stCompress compressing error! mode = " + ModeNumber(mode) +
                         ", tSize = " + std::to_string(size) + ", hSize = 0");
@@ -274,9 +273,6 @@ void TStoreTable::ChangeBLOBCompression(TCompressionLevel level) {
     if (level == oldMode) return;
     if (static_cast<int>(level) > 3) throw Exception("Error in TStoreTable.ChangeBLOBCompression - invalid newMode");
     if (store_->RecordCount() == 0) return;
-    if (IsPpmd(level))
-        throw Exception("Error in TStoreTable.ChangeBLOBCompression - PPMd compression (modes default and max) is not "
-                        "available in this version.");
     RebuildInCompression(level);
 }
 

@@ -30,11 +30,6 @@ std::string VersionText(double version) {
     return text;
 }
 
-bool IsPpmdMode(uint8_t mode) {
-    return mode == static_cast<uint8_t>(TCompressionLevel::clDefault) ||
-           mode == static_cast<uint8_t>(TCompressionLevel::clMax);
-}
-
 }  // namespace
 
 void TStoreTable::ConvertToCurrentTable() {
@@ -62,13 +57,6 @@ void TStoreTable::ConvertToCurrentTable() {
     target.structureMessage = prefix + "its fields cannot make a table of the current version.";
     target.savingMessage = prefix + "a record or BLOB value cannot be read; the table is left as it was.";
     try {
-        if (blobs_ && IsPpmdMode(header.compression))
-            for (const auto& row : blobs_->Index().rows)
-                for (const auto& value : row)
-                    if (value.storedSize > 0)
-                        throw EFileVersion(prefix + "its BLOB values are to be kept in compression mode " +
-                                           std::to_string(header.compression) +
-                                           " (PPMd), which is not available in this version.");
         std::string log;
         BuildRebuiltTable(target, log);
     } catch (...) {

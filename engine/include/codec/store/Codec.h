@@ -15,8 +15,8 @@
 
 namespace store {
 
-// A stream that cannot be decoded into exactly the expected bytes, or a
-// mode this build cannot encode. The table turns it into its own message.
+// A stream that cannot be decoded into exactly the expected bytes. The table
+// turns it into its own message.
 class ECodecError : public Exception {
 public:
     using Exception::Exception;
@@ -24,7 +24,11 @@ public:
 
 // The stored form of a value in `mode` (clNone: the bytes themselves).
 std::vector<uint8_t> EncodeBlobValue(TCompressionLevel mode, const uint8_t* data, size_t size);
-// The most bytes the stored form of `size` bytes can take in `mode`.
+// Whether a mode's stored form has a size bound known before coding (none
+// and fastest); the PPMd modes code into a buffer of their own.
+bool HasEncodedBound(TCompressionLevel mode);
+// The most bytes the stored form of `size` bytes can take in `mode`, for the
+// modes with a bound.
 size_t EncodedBound(TCompressionLevel mode, size_t size);
 // The stored form written to `out`, which has room for EncodedBound bytes
 // (the table encodes straight into its write-behind log); its length.
