@@ -2,7 +2,8 @@
 // Writes N memo values of 2 KB of address-like text into a table and reads
 // them back, for each compression mode this version has, and codes the same
 // values through the library alone (liblzo2's LZO1X-1 and safe decompressor,
-// a memory copy for none) and through zlib at level 6 for comparison. The
+// a memory copy for none) and through zlib at level 6 for comparison; the
+// PPMd modes (default, max) against xz's LZMA at preset 6. The
 // PPMd coder of the codec layer runs on the same values on its own (order 5
 // with 20 MB, order 16 with 50 MB, a fresh model per value as the engine's
 // chunks have), beside xz's LZMA (liblzma, preset 6) as the nearest widely
@@ -194,13 +195,18 @@ int main(int argc, char** argv) {
     }
     const Times zlib = Library(values, "zlib-6");
     std::printf("write zlib-6 - %.1f -\nread zlib-6 - %.1f -\n", mb / zlib.write, mb / zlib.read);
-    std::printf("write default - - -\nwrite max - - -\n");
-    std::fprintf(stderr, "blob_bench: the engine's PPMd modes (default, max) are not available in this version\n");
+    // The PPMd modes against xz's LZMA at preset 6 on the same values.
+    int wrong = 0;
+    const Times xz = Strong(values, "xz-6", wrong);
+    for (const Row& row : {Row{"default", TCompressionLevel::clDefault}, Row{"max", TCompressionLevel::clMax}}) {
+        const Times engine = Engine(values, row.level, folder);
+        std::printf("write %s %.1f %.1f %.2f\n", row.mode, mb / engine.write, mb / xz.write, engine.write / xz.write);
+        std::printf("read %s %.1f %.1f %.2f\n", row.mode, mb / engine.read, mb / xz.read, engine.read / xz.read);
+    }
     // The strong coders alone: each value of 2 KB, then one value of 1 MB.
     std::string big;
     while (big.size() < 1000000) big += values[big.size() / 2048 % values.size()];
     big.resize(1000000);
-    int wrong = 0;
     for (const char* mode : {"ppmd-o5", "ppmd-o16", "xz-6"}) {
         const Times small = Strong(values, mode, wrong);
         std::printf("write %s - %.1f -\nread %s - %.1f -\n", mode, mb / small.write, mode, mb / small.read);

@@ -809,6 +809,33 @@ TEST_F(TablectlTest, BlobValuesTravelThroughTheShell) {
     EXPECT_EQ(RunTool(folder_, {"codec", "decode", "fastest", "--size", "4999"}, stored).status, 2);
 }
 
+// The PPMd modes from the shell: values written in default, the table
+// changed to max, every value read back and checked; the raw codec writes
+// a value's stored form exactly as the reference frames it.
+TEST_F(TablectlTest, PpmdModesThroughTheShell) {
+    std::string text;
+    for (int i = 0; i < 900; ++i) text += "Anna Müller, Hauptstraße " + std::to_string(i % 97) + ", 53111 Bonn\r\n";
+    Ok({"create", "p", "name:string:20", "note:memo", "--compression", "default"});
+    Ok({"insert", "p"}, "{\"name\":\"a\"}\n{\"name\":\"b\"}\n");
+    Ok({"blob-put", "p", "1", "note", "-"}, text);
+    Ok({"blob-put", "p", "2", "note", "-"}, "x");
+    EXPECT_LT(std::filesystem::file_size(folder_ / "p.bdf"), text.size() / 10);
+    Ok({"compress", "p", "max"});
+    EXPECT_EQ(ReadFile(folder_ / "p.dat")[0x31], 3);
+    EXPECT_EQ(Ok({"blob-get", "p", "1", "note"}).out, text);
+    EXPECT_EQ(Ok({"blob-get", "p", "2", "note"}).out, "x");
+    EXPECT_EQ(Ok({"check", "p"}).out, "{\"records\":2,\"blobValues\":2,\"problems\":0}\n");
+
+    const std::filesystem::path vectors = std::filesystem::path(STORE_FIXTURES_DIR) / "ppmd";
+    if (!std::filesystem::is_directory(vectors)) GTEST_SKIP() << "no PPMd reference vectors at " << vectors;
+    const std::string input = ReadFile(vectors / "text_1m.in");
+    for (const char* mode : {"default", "max"}) {
+        const std::string reference = ReadFile(vectors / (std::string("text_1m.cl") + (mode[0] == 'd' ? "Default" : "Max") + ".chunks"));
+        EXPECT_EQ(Ok({"codec", "encode", mode}, input).out, reference) << mode;
+        EXPECT_EQ(Ok({"codec", "decode", mode, "--size", std::to_string(input.size())}, reference).out, input) << mode;
+    }
+}
+
 
 namespace {
 
