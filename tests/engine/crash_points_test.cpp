@@ -582,6 +582,13 @@ const std::vector<Case>& Cases() {
              w.table->SetBLOBCompression(store::TCompressionLevel::clFastest);
          },
          "t", true, true, 5, Closes, "", true},
+        {"compression change into PPMd of a table with BLOB values",
+         [](World& w) {
+             w.table = MakeTable(w.dir, "t", w.clock);
+             w.table->OpenTable();
+             w.table->SetBLOBCompression(store::TCompressionLevel::clDefault);
+         },
+         "t", true, true, 5, Closes, "", true},
         {"restructure adding a field",
          [](World& w) {
              w.table = MakeTable(w.dir, "t", w.clock);
