@@ -117,8 +117,7 @@ void MakeAddressTable(const std::string& dir) {
     t.Close();
 }
 
-// BLOB fields with NULL values (BLOB values cannot be written yet), so the
-// .bif has rows and an empty .bdf.
+// BLOB fields with NULL values, so the .bif has rows and an empty .bdf.
 void MakeBlobTable(const std::string& dir) {
     store::TStoreTable t;
     t.FieldDefs.Add("title", TFieldType::ftString, 10);
@@ -129,6 +128,23 @@ void MakeBlobTable(const std::string& dir) {
     for (const char* title : {"first", "second"}) {
         t.Insert();
         t.FieldByName("title").SetAsString(title);
+        t.Post();
+    }
+    t.Close();
+}
+
+// BLOB values stored as PPMd chunks (the default mode), one of them NULL.
+void MakePpmdTable(const std::string& dir) {
+    store::TStoreTable t;
+    t.FieldDefs.Add("title", TFieldType::ftString, 10);
+    t.FieldDefs.Add("note", TFieldType::ftMemo);
+    t.SetBLOBCompression(store::TCompressionLevel::clDefault);
+    MakeTable(t, dir, "ppmd");
+    const char* notes[] = {"Anna Meier, Hauptstrasse 5, 53111 Bonn\r\nAnna Meier, Hauptstrasse 7", nullptr, "x"};
+    for (const char* note : notes) {
+        t.Insert();
+        t.FieldByName("title").SetAsString(note ? "value" : "null");
+        if (note) t.FieldByName("note").SetAsString(note);
         t.Post();
     }
     t.Close();
@@ -160,6 +176,7 @@ int main(int argc, char** argv) {
         MakeAddressTable(work);
         MakeBlobTable(work);
         MakeEmptyTable(work);
+        MakePpmdTable(work);
         const uint8_t search = kFlagCaseInsensitive | kFlagPartialKey;
         WriteSeed(out, "types.bin", Pack(work + "/types", kFlagWithIdx | search, 0, "an"));
         WriteSeed(out, "types-no-idx.bin", Pack(work + "/types", 0, 2, "42"));
@@ -168,6 +185,7 @@ int main(int argc, char** argv) {
         WriteSeed(out, "address-3.bin", Pack(work + "/address", kFlagWithIdx | search, 1, "SCHM"));
         WriteSeed(out, "blobs.bin", Pack(work + "/blobs", kFlagWithIdx | kFlagWithBlobs | search, 0, "sec"));
         WriteSeed(out, "empty.bin", Pack(work + "/empty", kFlagWithIdx, 0, "x"));
+        WriteSeed(out, "blobs-ppmd.bin", Pack(work + "/ppmd", kFlagWithIdx | kFlagWithBlobs, 0, "null"));
         HarnessInput rawBif = Pack(work + "/blobs", kFlagWithIdx | kFlagWithBlobs | kFlagPackBif, 0, "first");
         rawBif.bif = UnpackBlobIndexImage(rawBif.bif);
         if (rawBif.bif.empty()) throw std::runtime_error("the engine's .bif does not unpack");
