@@ -38,4 +38,8 @@ bool AnonymousMapping::Resize(size_t bytes) {
     return true;
 }
 
+void AnonymousMapping::PreferSmallPages() {
+    if (data_) ::madvise(data_, bytes_, MADV_NOHUGEPAGE);
+}
+
 }  // namespace store

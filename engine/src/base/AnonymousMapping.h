@@ -26,6 +26,10 @@ public:
     // Exactly `bytes` (in whole pages), keeping what fits; 0 gives it back.
     bool Resize(size_t bytes);
 
+    // Small pages only from here on, for memory of which little is touched
+    // before it is given back: a large page's first touch clears all 2 MB.
+    void PreferSmallPages();
+
     static size_t PageRound(size_t bytes);
 
 private:

@@ -14,9 +14,12 @@ namespace {
 constexpr uint32_t kHeldBackBlocks = 128;
 constexpr uint32_t kHeldBackBlockUnits = 128;
 
+// Below this much text the heap stays in small pages.
+constexpr size_t kLargePageInput = 256 * 1024;
+
 }  // namespace
 
-Heap::Heap(uint32_t bytes) : size_(bytes) {
+Heap::Heap(uint32_t bytes, size_t inputBytes) : size_(bytes) {
     // Offset 0 is the null link; the heap proper starts one unit in, and that
     // first unit is never handed out, so a null link always reads inside the
     // mapping.
@@ -25,6 +28,7 @@ Heap::Heap(uint32_t bytes) : size_(bytes) {
         throw ECodecError("PPMd model memory is too small.");
     if (!mapping_.Resize(static_cast<size_t>(bytes) + 2 * kUnitSize))
         throw ECodecError("PPMd model memory cannot be allocated.");
+    if (inputBytes < kLargePageInput) mapping_.PreferSmallPages();
     base_ = mapping_.Data();
     int i = 0;
     int units = 1;

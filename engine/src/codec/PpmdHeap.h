@@ -19,7 +19,9 @@ constexpr int kSizeClasses = 38;
 
 class Heap {
 public:
-    explicit Heap(uint32_t bytes);
+    // `inputBytes` is the length of the text the model is to learn: a short
+    // text touches few pages of the heap, so it gets small ones.
+    Heap(uint32_t bytes, size_t inputBytes);
     Heap(const Heap&) = delete;
     Heap& operator=(const Heap&) = delete;
 

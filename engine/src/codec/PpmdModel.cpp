@@ -43,7 +43,8 @@ void Model::See::Adapt() {
     }
 }
 
-Model::Model(int order, uint32_t memoryBytes) : heap_(memoryBytes), maxOrder_(order) {
+Model::Model(int order, uint32_t memoryBytes, size_t inputBytes)
+    : heap_(memoryBytes, inputBytes), maxOrder_(order) {
     InitTables();
     Restart();
 }

@@ -21,7 +21,9 @@ namespace store::ppmd {
 
 class Model {
 public:
-    Model(int order, uint32_t memoryBytes);
+    // `inputBytes`: how long the text to be coded is (it picks the page size
+    // of the model memory, nothing else).
+    Model(int order, uint32_t memoryBytes, size_t inputBytes);
 
     // The symbol in the current context: true when coded there, false after
     // an escape (the context's symbols then masked).

@@ -15,7 +15,7 @@ uint32_t HeapBytes(Parameters parameters) { return static_cast<uint32_t>(paramet
 }  // namespace
 
 std::vector<uint8_t> EncodeStream(Parameters parameters, const uint8_t* data, size_t size) {
-    Model model(parameters.order, HeapBytes(parameters));
+    Model model(parameters.order, HeapBytes(parameters), size);
     std::vector<uint8_t> out;
     RangeEncoder coder(out);
     for (size_t i = 0;; ++i) {
@@ -35,7 +35,7 @@ std::vector<uint8_t> EncodeStream(Parameters parameters, const uint8_t* data, si
 }
 
 void DecodeStream(Parameters parameters, const uint8_t* stream, size_t size, uint8_t* out, size_t outSize) {
-    Model model(parameters.order, HeapBytes(parameters));
+    Model model(parameters.order, HeapBytes(parameters), outSize);
     RangeDecoder coder(stream, size);
     for (size_t done = 0;; ++done) {
         int symbol = model.DecodeSymbol(coder);
