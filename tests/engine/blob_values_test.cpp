@@ -286,6 +286,34 @@ TEST(BlobValues, DamagedBlobFilesAreRefused) {
     }
 }
 
+// A value whose run reaches past the BLOB data file is damage the open lets
+// through (it shows when the value is read). Writing another value must not
+// take those blocks, and deleting the damaged value must not free them: either
+// would leave a BLOB index the next open refuses.
+TEST(BlobValues, ADamagedValuesRunPastTheFileIsNeitherReusedNorFreed) {
+    BlobTable t;
+    t.Create(TCompressionLevel::clNone);
+    t.Add("a", Text(3000, 1));
+    t.Add("b", Text(3000, 2));
+    t.table.reset();
+    const std::string stem = t.dir.Stem("b");
+    store::BlobIndex bif = store::BlobIndex::Load(stem + ".bif", 2.0);
+    const int32_t fileBlocks = static_cast<int32_t>(ReadFile(stem + ".bdf").size() / 512);
+    bif.rows[0][0].parts = {{fileBlocks, 6}};
+    bif.Save(stem + ".bif");
+    t.table = MakeTable(t.dir, "b", t.clock);
+    t.table->Open();
+    t.Add("c", Text(3000, 3));
+    t.Go("a");
+    t.table->Delete();
+    t.Reopen();
+    EXPECT_EQ(t.table->RecordCount(), 2);
+    t.Go("b");
+    EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), Text(3000, 2));
+    t.Go("c");
+    EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), Text(3000, 3));
+}
+
 // The rows follow the records: rows a stopped flush left beyond them go,
 // and records without a row (a flush of deletes stopped before its header)
 // stay, without BLOB values. Both are noted.

@@ -67,12 +67,16 @@ void BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
 // have the next write destroy that value. Free runs must lie within the
 // file, or the file would grow a hole; a value's runs past the file are the
 // value's own damage, found when it is read.
-void BlobStore::CheckRuns(const std::string& path) const {
+void BlobStore::CheckRuns(const std::string& path) {
     std::vector<std::pair<int64_t, int64_t>> runs;
+    valueRunsEnd_ = 0;
     for (const auto& row : index_.rows)
         for (const auto& header : row)
             if (header.storedSize > 0)
-                for (const auto& part : header.parts) runs.emplace_back(part.firstBlock, int64_t{part.firstBlock} + part.blockCount);
+                for (const auto& part : header.parts) {
+                    runs.emplace_back(part.firstBlock, int64_t{part.firstBlock} + part.blockCount);
+                    valueRunsEnd_ = std::max(valueRunsEnd_, runs.back().second);
+                }
     for (const auto& part : index_.freeParts) {
         if (part.firstBlock < 0 || part.blockCount < 1 || int64_t{part.firstBlock} + part.blockCount > blocksInUse_)
             throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + path + ".");
@@ -115,8 +119,10 @@ std::vector<uint8_t> BlobStore::ReadStored(const BLOBHeaderType& header, const s
 }
 
 void BlobStore::Release(BLOBHeaderType& header) {
-    for (const auto& part : header.parts)
-        if (part.blockCount > 0) index_.freeParts.push_back(part);
+    if (header.storedSize > 0)
+        for (const auto& part : header.parts)
+            if (part.blockCount > 0 && int64_t{part.firstBlock} + part.blockCount <= blocksInUse_)
+                index_.freeParts.push_back(part);
     header.parts.clear();
     header.storedSize = 0;
     header.dataSize = 0;
@@ -142,6 +148,9 @@ void BlobStore::Allocate(BLOBHeaderType& header, int32_t needed) {
         }
     }
     if (taken < needed) {
+        // A damaged value's runs past the file are never written over: the
+        // blocks up to their end stay a gap that no value uses.
+        if (valueRunsEnd_ > blocksInUse_) blocksInUse_ = static_cast<int32_t>(std::min<int64_t>(valueRunsEnd_, INT32_MAX));
         header.parts.push_back({blocksInUse_, needed - taken});
         blocksInUse_ += needed - taken;
     }
@@ -155,6 +164,7 @@ void BlobStore::Save() {
         index_.Save(indexPath_);
         if (data_.Size() != 0) data_.SetSize(0);
         blocksInUse_ = 0;
+        valueRunsEnd_ = 0;
     } else {
         index_.Save(indexPath_);
     }

@@ -46,9 +46,12 @@ public:
     // they hold fewer bytes than its stored size.
     std::vector<uint8_t> ReadStored(const BLOBHeaderType& header, const std::string& who);
     // Moves the header's runs to the end of the free list and clears it.
+    // Runs of a damaged value that reach past the blocks in use, and the runs
+    // of a header without a stored size, are dropped instead: they are not
+    // blocks of the file, and a free list naming them would be refused.
     void Release(BLOBHeaderType& header);
     // Gives the header `needed` blocks: free runs first, then new blocks at
-    // the end of the file.
+    // the end of the file, past every run a damaged value names beyond it.
     void Allocate(BLOBHeaderType& header, int32_t needed);
     // The BLOB data file written anew at `path`: the same blocks, every
     // value's stored bytes passed through `recode` (BlobStoreCrypt.cpp),
@@ -60,12 +63,15 @@ public:
 
 private:
     void AlignRows(int32_t recordCount, int32_t countInFile, const std::vector<std::pair<int32_t, int32_t>>& droppedCopies);
-    void CheckRuns(const std::string& path) const;
+    void CheckRuns(const std::string& path);
 
     BlobIndex index_;
     TableFile data_;
     std::string indexPath_;
     int32_t blocksInUse_ = 0;
+    // The end of the furthest run a value names (runs past the file are that
+    // value's damage): new blocks are taken from beyond it.
+    int64_t valueRunsEnd_ = 0;
     // Free runs [0, reusable_) are free in the BLOB index on disk too.
     size_t reusable_ = 0;
     std::vector<std::string> notes_;
