@@ -262,9 +262,13 @@ HarnessReport RunOpenTable(const uint8_t* data, size_t size, const HarnessOption
         return report;
     }
     // Whatever the engine did with the table, refused or not, every record
-    // of the data file is still there but those the posts changed.
-    const std::string lost = FirstLostRecord(ReadDataFileRecords(in.dat, in.dat),
-                                             ReadDataFileRecords(ReadBack(stem + ".dat"), in.dat), posts.changed);
+    // of the data file is still there but those the posts changed. A table
+    // of an older version was converted: its records are compared by their
+    // fields, as the images were laid out anew.
+    const std::string after = ReadBack(stem + ".dat");
+    const bool converted = VersionChanged(in.dat, after);
+    const std::string lost = FirstLostRecord(ReadDataFileRecords(in.dat, in.dat, converted),
+                                             ReadDataFileRecords(after, in.dat, converted), posts.changed);
     if (!lost.empty()) throw HarnessFailure(lost);
     if (!done) return report;
     // The engine has just written the table back itself: it must take it

@@ -12,6 +12,7 @@ namespace {
 
 struct Layout {
     store::TableHeaderType header;
+    std::vector<store::FieldHeaderType> fields;
     store::RecordLayout layout;
 };
 
@@ -35,16 +36,33 @@ bool ReadLayout(const std::string& bytes, Layout& out) {
     }
     if (width >= 65536) return false;
     out.layout = store::RecordLayout::Compute(fields, out.header.version);
+    out.fields = std::move(fields);
     return true;
+}
+
+// The field bytes and the null flags of the fields other than BLOB fields.
+std::string FieldsOf(const std::string& image, const Layout& layout) {
+    const store::RecordLayout& l = layout.layout;
+    std::string out = image.substr(0, static_cast<size_t>(l.idOffset));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+    for (size_t i = 0; i < layout.fields.size(); ++i)
+        if (!store::IsBlobType(layout.fields[i].type)) out += l.IsNull(bytes, static_cast<int>(i)) ? '1' : '0';
+    return out;
 }
 
 }  // namespace
 
-DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom) {
+bool VersionChanged(const std::string& before, const std::string& after) {
+    Layout a, b;
+    return ReadLayout(before, a) && ReadLayout(after, b) && a.header.version != b.header.version;
+}
+
+DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom, bool fieldsOnly) {
     DataFileRecords out;
     Layout own, given;
     if (!ReadLayout(bytes, own) || !ReadLayout(layoutFrom, given)) return out;
     out.readable = true;
+    if (fieldsOnly) given.layout = store::RecordLayout::Compute(given.fields, own.header.version);
     const store::RecordLayout& l = given.layout;
     const auto length = static_cast<size_t>(l.recordLength);
     const size_t whole = bytes.size() < static_cast<size_t>(l.dataOffset)
@@ -55,6 +73,7 @@ DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string&
     for (size_t p = 0; p < whole; ++p) {
         std::string image = bytes.substr(static_cast<size_t>(l.dataOffset) + p * length, length);
         const int32_t id = l.Id(reinterpret_cast<const uint8_t*>(image.data()));
+        if (fieldsOnly) image = FieldsOf(image, given);
         if (p < counted) {
             countedImages.emplace(id, image);
             out.real.emplace(id, image);

@@ -24,9 +24,16 @@ struct DataFileRecords {
     RecordSet all;          // every whole image, counted or not
 };
 
-// The records of a data file's bytes, read with the layout of `layoutFrom`
-// (the file before the run: the engine never changes the field headers).
-DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom);
+// The records of a data file's bytes, read with the field headers of
+// `layoutFrom` (the file before the run: the engine never changes them).
+// With `fieldsOnly` a record is its ID, its field bytes and the null flags of
+// its fields other than BLOB fields, laid out as the bytes' own version has
+// them: for a file the run converted to another version, whose images are
+// laid out anew (and whose BLOB fields' flags come from the BLOB index).
+DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom, bool fieldsOnly = false);
+
+// Whether the two files' headers name different file versions.
+bool VersionChanged(const std::string& before, const std::string& after);
 
 // The first record of `before.real` that `after.all` lacks and whose ID is
 // not in `changed`, as a text for the finding; empty when none. Of an ID
