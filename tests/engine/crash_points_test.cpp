@@ -297,6 +297,17 @@ struct World {
     }
 };
 
+void LeaveStoppedRebuild(World& w) {
+    auto z = MakeTable(w.dir, "z", w.clock);
+    CreatePeopleTable(*z);
+    z->Open();
+    AddPerson(*z, "Zoe", "Ulm", 1);
+    z->Close();
+    z->CloseTable();
+    z.reset();
+    for (const char* ext : {".idx", ".dat"}) fs::rename(w.dir.Path() / (std::string("z") + ext), w.dir.Path() / (std::string(".t.rebuilt") + ext));
+}
+
 void Find(store::TStoreTable& t, const std::string& name) {
     ASSERT_TRUE(t.Locate("Name", store::TVariant::String(name), 0)) << name;
 }
@@ -329,6 +340,10 @@ struct Case {
     // When set, the table is written anew in the layout of that older file
     // version, with the same records (the conversion at open).
     double oldVersion = 0;
+    // A rebuild of "t" that a stopped process committed but did not move in
+    // waits beside it (a table of one record, "Zoe"): the table before the
+    // operation is that one.
+    bool stoppedRebuild = false;
 };
 
 std::string ExpectedMessage(const Case& c, const Step& s, bool wrapped) {
@@ -419,7 +434,19 @@ void WriteAsOldVersion(World& w, double version, bool blobs) {
 std::string RunOnce(const Case& c, const std::function<std::shared_ptr<BreakingFileSystem>(const std::string&)>& makeFs,
                     TableState& before, TableState& after, std::shared_ptr<BreakingFileSystem>& used, World& w) {
     Prepare(w, c.blobs);
-    before = CheckTable(w.Folder(), "t");
+    if (c.stoppedRebuild) {
+        LeaveStoppedRebuild(w);
+        // Opening the table would move the rebuild in: the state before is
+        // read from a copy of the files.
+        const fs::path copy = w.dir.Path() / "before";
+        fs::create_directory(copy);
+        for (const auto& e : fs::directory_iterator(w.dir.Path()))
+            if (e.is_regular_file()) fs::copy_file(e.path(), copy / e.path().filename());
+        before = CheckTable(copy.string(), "t");
+        fs::remove_all(copy);
+    } else {
+        before = CheckTable(w.Folder(), "t");
+    }
     if (c.oldVersion > 0) WriteAsOldVersion(w, c.oldVersion, c.blobs);
     used = makeFs((w.dir.Path() / "scratch").string());
     store::SetFileSystem(used);
@@ -529,6 +556,21 @@ const std::vector<Case>& Cases() {
          [](const std::string& p) { return "Error in TStoreTable.RenameTable - " + p + " file cannot be renamed"; }, "."},
         {"drop", [](World& w) { MakeTable(w.dir, "t", w.clock)->DeleteTable(); }, "t", true, false, 0,
          [](const std::string& p) { return "Error in TStoreTable.DeleteTable - " + p + " file cannot be deleted"; }, "."},
+        // The rebuild is moved in first, as an open would: the table is the
+        // rebuilt one or gone (or the new one), never the one it replaced.
+        {"drop of a table beside a stopped rebuild", [](World& w) { MakeTable(w.dir, "t", w.clock)->DeleteTable(); },
+         "t", true, false, 0,
+         [](const std::string& p) { return "Error in TStoreTable.DeleteTable - " + p + " file cannot be deleted"; }, ".",
+         false, 0, true},
+        {"create over a table beside a stopped rebuild",
+         [](World& w) {
+             w.table = MakeTable(w.dir, "t", w.clock);
+             w.table->FieldDefs.Add("Vorname", store::TFieldType::ftString, 30);
+             w.table->FieldDefs.Add("Nachname", store::TFieldType::ftString, 30);
+             w.table->CreateTable();
+         },
+         "t", true, false, 0, [](const std::string& p) { return "Datei " + p + " kann nicht erstellt werden"; }, "",
+         false, 0, true},
         {"index save",
          [](World& w) {
              auto& t = w.Open();

@@ -3,6 +3,7 @@
 // progress reported, the backup name, damaged values logged with the old
 // table kept as a backup, and failures that leave the old table in place.
 #include <filesystem>
+#include <map>
 
 #include "TestSupport.h"
 #include "store/FileSystem.h"
@@ -218,6 +219,40 @@ TEST_F(GappedTable, AWriteFailureWhileSavingTheDataLeavesTheOldTable) {
     EXPECT_EQ(Ids(*table), (std::vector<int>{1, 3, 7}));
     EXPECT_EQ(Notes(), (std::vector<std::string>{notes[0], notes[1], notes[2]}));
     EXPECT_EQ(Files(), (std::vector<std::string>{"Default.bdf", "Default.bif", "Default.dat", "Default.idx"}));
+}
+
+// A table deleted, or created anew, under a name where a stopped rebuild
+// waits to be moved in (and where an encryption change left its copies)
+// takes those files with it: the next open must find the new table, not
+// the old one's rebuild moved over it.
+TEST_F(GappedTable, ATableMadeAnewUnderTheNameLosesWhatAStoppedChangeLeft) {
+    table->Close();
+    table->CloseTable();
+    const std::string stem = dir.Stem("Default");
+    const std::string committed = dir.Stem(".Default.rebuilt");
+    std::map<std::string, std::vector<uint8_t>> old;
+    for (const char* ext : {".dat", ".idx", ".bif", ".bdf"}) old[ext] = ReadFile(stem + ext);
+    auto leaveAStoppedChange = [&] {
+        for (const auto& [ext, bytes] : old) WriteFile(committed + ext, bytes);
+        WriteFile(stem + ".bdf.tmp", old[".bdf"]);
+    };
+    for (const bool viaDelete : {true, false}) {
+        SCOPED_TRACE(viaDelete ? "deleted, then created" : "created over it");
+        leaveAStoppedChange();
+        if (viaDelete) {
+            table->DeleteTable();
+            EXPECT_TRUE(Files().empty());
+        }
+        auto fresh = MakeTable(dir, "Default");
+        fresh->FieldDefs.Add("Ort", TFieldType::ftString, 30);
+        fresh->FieldDefs.Add("Bild", TFieldType::ftBlob);
+        fresh->CreateTable();
+        fresh->Open();
+        EXPECT_EQ(fresh->RecordCount(), 0);
+        EXPECT_NE(fresh->FindField("Ort"), nullptr);
+        fresh.reset();
+        EXPECT_EQ(Files(), (std::vector<std::string>{"Default.bdf", "Default.bif", "Default.dat", "Default.idx"}));
+    }
 }
 
 TEST(Rebuild, ProgressOfFourRecords) {

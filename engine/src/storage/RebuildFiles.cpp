@@ -50,4 +50,18 @@ void MoveCommittedTableIn(const std::string& committed, const std::string& stem,
 
 bool CommittedTableWaits(const std::string& stem) { return FileExists(CommittedStem(stem) + ".dat"); }
 
+std::vector<std::string> AbandonedChangeFiles(const std::string& stem) {
+    std::vector<std::string> files;
+    auto add = [&](const std::string& file) {
+        if (FileExists(file)) files.push_back(file);
+    };
+    for (const char* ext : kExtensions) {
+        add(BuildStem(stem) + ext);
+        add(TableFile::TempName(BuildStem(stem) + ext));
+        add(TableFile::TempName(CommittedStem(stem) + ext));
+        add(TableFile::TempName(stem + ext));
+    }
+    return files;
+}
+
 }  // namespace store

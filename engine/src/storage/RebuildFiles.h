@@ -7,6 +7,7 @@
 // writable open, so the table's own name always holds the old table whole
 // or, once committed, becomes the new one whole.
 #include <string>
+#include <vector>
 
 namespace store {
 
@@ -34,5 +35,10 @@ void CommitBuiltTable(const std::string& built, const std::string& committed);
 void MoveCommittedTableIn(const std::string& committed, const std::string& stem, bool dropBlobFiles);
 // Whether a committed table waits to be moved over `stem`.
 bool CommittedTableWaits(const std::string& stem);
+// The files beside the table at `stem` that stand for no state of it: a
+// rebuild that was never committed, and the temporary files of a replace
+// or an encryption change that stopped (once FinishEncryptionChange has run,
+// as it has after every writable open).
+std::vector<std::string> AbandonedChangeFiles(const std::string& stem);
 
 }  // namespace store

@@ -8,6 +8,7 @@
 #include "FileFormat.h"
 #include "IndexList.h"
 #include "IndexOrder.h"
+#include "RebuildFiles.h"
 #include "SearchParser.h"
 #include "TableFile.h"
 #include "TableStore.h"
@@ -263,6 +264,9 @@ void TStoreTable::CreateTable(const std::vector<FieldHeaderType>& fieldHeaderLis
         }
         AbandonOpen();
         tableName_ = finalName;
+        // The table replaced is first the one an open would find: a stopped
+        // change left beside it would otherwise be finished over the new one.
+        FinishStoppedChanges();
         SwapInBuiltTable(stem, finalStem, blobFields > 0);
     } catch (...) {
         tableName_ = finalName;
@@ -433,12 +437,29 @@ void TStoreTable::CloseTable() {
 void TStoreTable::DeleteTable() {
     if (TableOpen()) throw Exception("Error in TStoreTable.DeleteTable - table is opened.");
     const std::string stem = Stem();
+    // The table that goes is the one an open would find, and nothing a
+    // stopped change left beside it stays to act on a table made later
+    // under its name.
+    FinishStoppedChanges();
     for (const char* ext : {".dat", ".bdf", ".bif", ".idx"}) {
         const std::string file = stem + ext;
         if (FileExists(file))
             TableFile::Remove(file, "Error in TStoreTable.DeleteTable - " + file + " file cannot be deleted", ".");
     }
     TableFile::SyncFolderOf(stem);
+}
+
+// What stopped changes left beside the table is finished or dropped as a
+// writable open would: a committed rebuild is moved in, an encryption change
+// completed or dropped, and a rebuild never committed or a replace that
+// stopped leaves its files to be removed. Each step leaves the table an open
+// finds as it was.
+void TStoreTable::FinishStoppedChanges() {
+    const std::string stem = Stem();
+    if (CommittedTableWaits(stem)) MoveCommittedTableIn(CommittedStem(stem), stem, false);
+    FinishEncryptionChange(stem, false);
+    for (const std::string& file : AbandonedChangeFiles(stem))
+        TableFile::Remove(file, "Datei " + file + " kann nicht gelöscht werden");
 }
 
 // The files get their new names as second links first, the data file last,

@@ -369,6 +369,7 @@ private:
     void ConvertToCurrentTable();
     void FillRestructureFieldDefs();
     void FinishInterruptedRebuild();
+    void FinishStoppedChanges();
 
     std::string tableName_;
     std::string databaseName_;
