@@ -268,6 +268,33 @@ TEST(Rebuild, ProgressOfFourRecords) {
     EXPECT_EQ(progress, (std::vector<double>{0, 25, 50, 75}));
 }
 
+// A key field named by the table's header alone (not "id", no index of its
+// own naming it) stays the key, with its name and every ID, through a
+// repair and a compression change.
+TEST(Rebuild, AKeyFieldNotNamedIdKeepsItsName) {
+    TempDir dir;
+    auto t = MakeTable(dir, "k");
+    t->CreateTable({{"Name", TFieldType::ftString, 10, false}, {"Notiz", TFieldType::ftMemo, 0, false}}, "Nr");
+    t->Open();
+    for (const char* name : {"a", "b", "c"}) {
+        t->Insert();
+        t->FieldByName("Name").SetAsString(name);
+        t->Post();
+    }
+    ASSERT_TRUE(t->Locate("Nr", store::TVariant::Integer(2), 0));
+    t->Delete();
+    std::string log;
+    ASSERT_TRUE(t->RepairTable(log));
+    t->SetBLOBCompression(TCompressionLevel::clFastest);
+    t->Close();
+    t->Open();
+    EXPECT_EQ(t->KeyFieldName(), "Nr");
+    EXPECT_EQ(t->FindField("id"), nullptr);
+    EXPECT_EQ(Ids(*t), (std::vector<int>{1, 3}));
+    ASSERT_TRUE(t->Locate("Nr", store::TVariant::Integer(3), 0));
+    EXPECT_EQ(t->FieldByName("Name").AsString(), "c");
+}
+
 // The compression change ends with a repair, which leaves the BLOB data
 // file compact.
 TEST(Rebuild, TheCompressionChangeCompactsTheBlobDataFile) {
@@ -298,3 +325,4 @@ TEST(Rebuild, TheCompressionChangeCompactsTheBlobDataFile) {
 }
 
 }  // namespace
+

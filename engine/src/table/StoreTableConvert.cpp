@@ -38,16 +38,6 @@ void TStoreTable::ConvertToCurrentTable() {
     const std::string prefix = "Error in TStoreTable.ConvertToCurrentTable - the table " + stem + " (file version " +
                                VersionText(header.version) + ") could not be converted: ";
     RebuildTarget target = SameStructureTarget();
-    // A key field not named "id" is named by a primary index, first
-    // (CreateTable takes the key from the first one); being hidden, it is
-    // not added as an index of its own: the automatic index is.
-    const std::string& key = header.keyFieldName;
-    if (key != "id") {
-        TIndexDefs indexes;
-        indexes.Add("@" + key, key, ixPrimary);
-        for (const TIndexDef& def : target.indexes) AddIndexDef(indexes, def);
-        target.indexes = indexes;
-    }
     target.idOrder = false;  // each record keeps its physRecNo
     target.stopAtFirstError = true;
     target.encrypted = header.encrypted != 0;

@@ -212,6 +212,11 @@ void TStoreTable::FinishInterruptedRebuild() {
 TStoreTable::RebuildTarget TStoreTable::SameStructureTarget() const {
     RebuildTarget target;
     target.fields = StoredFieldDefs();
+    // A key field not named "id" is named by a primary index, first
+    // (CreateTable takes the key from the first one); being hidden, it is
+    // not added as an index of its own: the automatic index is.
+    const std::string& key = store_->Header().keyFieldName;
+    if (key != "id") target.indexes.Add("@" + key, key, ixPrimary);
     for (int i = 0; i < indexes_->Count(); ++i)
         if (const TIndexDef def = IndexDefOf(i); !Hidden(def)) AddIndexDef(target.indexes, def);
     target.keepIds = true;
