@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ForwardingFileSystem.h"
 #include "RecordCipher.h"
 #include "TestSupport.h"
 #include "store/Codec.h"
@@ -369,35 +370,25 @@ TEST(EncryptedTable, BlobValuesNeedAPassword) {
 // Fails the n-th write to a copy an encryption change writes (stem.dat.tmp,
 // stem.bdf.tmp) or the rename of the data file's copy, which makes the
 // change; counts them.
-class FailingCopies : public store::TFileSystem {
+class FailingCopies : public testing_support::ForwardingFileSystem {
 public:
     explicit FailingCopies(int failAt) : failAt_(failAt) {}
     int seen = 0;
     int Open(const std::string& path, int flags, mode_t mode) override {
-        const int fd = sys_->Open(path, flags, mode);
+        const int fd = system_->Open(path, flags, mode);
         if (fd >= 0) copy_[fd] = path.ends_with(".dat.tmp") || path.ends_with(".bdf.tmp");
         return fd;
     }
-    int Close(int fd) override { return sys_->Close(fd); }
-    int64_t Size(int fd) override { return sys_->Size(fd); }
-    bool IsRegular(int fd) override { return sys_->IsRegular(fd); }
-    ssize_t PRead(int fd, void* b, size_t n, int64_t at) override { return sys_->PRead(fd, b, n, at); }
     ssize_t PWrite(int fd, const void* b, size_t n, int64_t at) override {
         if (copy_[fd] && !committed_ && Fails()) return -1;
-        return sys_->PWrite(fd, b, n, at);
+        return system_->PWrite(fd, b, n, at);
     }
-    int Truncate(int fd, int64_t size) override { return sys_->Truncate(fd, size); }
-    int SyncData(int fd) override { return sys_->SyncData(fd); }
-    int SyncFolder(const std::string& f) override { return sys_->SyncFolder(f); }
     int Rename(const std::string& from, const std::string& to) override {
-        if (!from.ends_with(".dat.tmp")) return sys_->Rename(from, to);
+        if (!from.ends_with(".dat.tmp")) return system_->Rename(from, to);
         if (Fails()) return -1;
         committed_ = true;
-        return sys_->Rename(from, to);
+        return system_->Rename(from, to);
     }
-    int Link(const std::string& from, const std::string& to) override { return sys_->Link(from, to); }
-    int Remove(const std::string& path) override { return sys_->Remove(path); }
-    int LockFile(int fd, Lock lock) override { return sys_->LockFile(fd, lock); }
 
 private:
     bool Fails() {
@@ -405,7 +396,6 @@ private:
         errno = ENOSPC;
         return true;
     }
-    std::shared_ptr<store::TFileSystem> sys_ = store::SystemFileSystem();
     int failAt_;
     std::map<int, bool> copy_;
     bool committed_ = false;

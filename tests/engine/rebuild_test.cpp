@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "ForwardingFileSystem.h"
 #include "TestSupport.h"
 #include "store/FileSystem.h"
 
@@ -177,15 +178,9 @@ TEST_F(GappedTable, AnInvalidStructureLeavesTheOldTable) {
 
 // Every write of the new table fails from the first one on: the file's
 // error is raised and the old table stays whole under its name.
-class FailingWrites : public store::TFileSystem {
+class FailingWrites : public testing_support::ForwardingFileSystem {
 public:
-    std::shared_ptr<store::TFileSystem> sys = store::SystemFileSystem();
     std::string failOn;
-    int Open(const std::string& p, int f, mode_t m) override { return sys->Open(p, f, m); }
-    int Close(int fd) override { return sys->Close(fd); }
-    int64_t Size(int fd) override { return sys->Size(fd); }
-    bool IsRegular(int fd) override { return sys->IsRegular(fd); }
-    ssize_t PRead(int fd, void* b, size_t n, int64_t at) override { return sys->PRead(fd, b, n, at); }
     ssize_t PWrite(int fd, const void* b, size_t n, int64_t at) override {
         char path[64];
         const std::string link = "/proc/self/fd/" + std::to_string(fd);
@@ -194,15 +189,8 @@ public:
             errno = ENOSPC;
             return -1;
         }
-        return sys->PWrite(fd, b, n, at);
+        return system_->PWrite(fd, b, n, at);
     }
-    int Truncate(int fd, int64_t s) override { return sys->Truncate(fd, s); }
-    int SyncData(int fd) override { return sys->SyncData(fd); }
-    int SyncFolder(const std::string& f) override { return sys->SyncFolder(f); }
-    int Rename(const std::string& a, const std::string& b) override { return sys->Rename(a, b); }
-    int Link(const std::string& a, const std::string& b) override { return sys->Link(a, b); }
-    int Remove(const std::string& p) override { return sys->Remove(p); }
-    int LockFile(int fd, Lock l) override { return sys->LockFile(fd, l); }
 };
 
 TEST_F(GappedTable, AWriteFailureWhileSavingTheDataLeavesTheOldTable) {

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "AddressSchema.h"
+#include "ForwardingFileSystem.h"
 #include "Table26.h"
 #include "UpdateFolder.h"
 #include "core/AddressBook.h"
@@ -65,7 +66,7 @@ std::vector<std::string> FilesOf(const fs::path& folder) {
 
 // A file layer on which one file cannot be opened for writing, as a
 // read-only file is for anyone but root (the test may run as root).
-class ReadOnlyFile : public store::TFileSystem {
+class ReadOnlyFile : public testing_support::ForwardingFileSystem {
 public:
     explicit ReadOnlyFile(std::string name) : name_(std::move(name)) {}
     int Open(const std::string& path, int flags, mode_t mode) override {
@@ -75,22 +76,9 @@ public:
         }
         return system_->Open(path, flags, mode);
     }
-    int Close(int fd) override { return system_->Close(fd); }
-    int64_t Size(int fd) override { return system_->Size(fd); }
-    bool IsRegular(int fd) override { return system_->IsRegular(fd); }
-    ssize_t PRead(int fd, void* b, size_t n, int64_t o) override { return system_->PRead(fd, b, n, o); }
-    ssize_t PWrite(int fd, const void* b, size_t n, int64_t o) override { return system_->PWrite(fd, b, n, o); }
-    int Truncate(int fd, int64_t size) override { return system_->Truncate(fd, size); }
-    int SyncData(int fd) override { return system_->SyncData(fd); }
-    int SyncFolder(const std::string& folder) override { return system_->SyncFolder(folder); }
-    int Rename(const std::string& from, const std::string& to) override { return system_->Rename(from, to); }
-    int Link(const std::string& from, const std::string& to) override { return system_->Link(from, to); }
-    int Remove(const std::string& path) override { return system_->Remove(path); }
-    int LockFile(int fd, Lock lock) override { return system_->LockFile(fd, lock); }
 
 private:
     std::string name_;
-    std::shared_ptr<store::TFileSystem> system_ = store::SystemFileSystem();
 };
 
 std::string ErrorOf(const std::function<void()>& call) {

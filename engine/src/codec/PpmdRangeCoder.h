@@ -14,6 +14,22 @@ namespace store::ppmd {
 constexpr uint32_t kRangeTop = 1u << 24;
 constexpr uint32_t kRangeBottom = 1u << 15;
 
+// The renormalisation both sides share: while the top byte of low is
+// settled, or the range has fallen below the bottom (then cut to what keeps
+// low's top byte), a byte is shifted out (`shiftByte` writes or reads it).
+template <class ShiftByte>
+void Renormalize(uint32_t& low, uint32_t& range, ShiftByte shiftByte) {
+    for (;;) {
+        if ((low ^ (low + range)) >= kRangeTop) {
+            if (range >= kRangeBottom) return;
+            range = (0u - low) & (kRangeBottom - 1);
+        }
+        shiftByte();
+        range <<= 8;
+        low <<= 8;
+    }
+}
+
 class RangeEncoder {
 public:
     explicit RangeEncoder(std::vector<uint8_t>& out) : out_(out) {}
@@ -26,15 +42,7 @@ public:
         range_ *= high - low;
     }
     void Normalize() {
-        for (;;) {
-            if ((low_ ^ (low_ + range_)) >= kRangeTop) {
-                if (range_ >= kRangeBottom) return;
-                range_ = (0u - low_) & (kRangeBottom - 1);
-            }
-            out_.push_back(static_cast<uint8_t>(low_ >> 24));
-            range_ <<= 8;
-            low_ <<= 8;
-        }
+        Renormalize(low_, range_, [this] { out_.push_back(static_cast<uint8_t>(low_ >> 24)); });
     }
     // All four bytes of low: the decoder then has read the whole stream.
     void Flush() {
@@ -70,15 +78,7 @@ public:
         range_ *= high - low;
     }
     void Normalize() {
-        for (;;) {
-            if ((low_ ^ (low_ + range_)) >= kRangeTop) {
-                if (range_ >= kRangeBottom) return;
-                range_ = (0u - low_) & (kRangeBottom - 1);
-            }
-            code_ = (code_ << 8) | NextByte();
-            range_ <<= 8;
-            low_ <<= 8;
-        }
+        Renormalize(low_, range_, [this] { code_ = (code_ << 8) | NextByte(); });
     }
     // Whether the decoder has asked for exactly the stream's bytes.
     bool ReadAll() const { return position_ == size_; }

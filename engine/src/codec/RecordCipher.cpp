@@ -33,6 +33,14 @@ void XorBlock(CryptoPP::byte* target, const CryptoPP::byte* other) {
     std::memcpy(target, a, sizeof a);
 }
 
+// A partial last block of `n` bytes: either way, xored with E(F).
+void XorTail(const CryptoPP::AES::Encryption& encryption, const Block& feedback, CryptoPP::byte* data, size_t n) {
+    if (n == 0) return;
+    Block key;
+    encryption.ProcessBlock(feedback.data(), key.data());
+    XorInto(data, key.data(), n);
+}
+
 }  // namespace
 
 struct RecordCipher::Keys {
@@ -70,11 +78,7 @@ void RecordCipher::Encipher(uint8_t* data, size_t size) const {
             keys_->encryption.ProcessBlock(data + at);
             XorBlock(feedback.data(), data + at);
         }
-        if (at < size) {
-            Block key;
-            keys_->encryption.ProcessBlock(feedback.data(), key.data());
-            XorInto(data + at, key.data(), size - at);
-        }
+        XorTail(keys_->encryption, feedback, data + at, size - at);
     } catch (const std::exception& e) {
         throw ECodecError(std::string("cipher: ") + e.what());
     }
@@ -98,11 +102,7 @@ void RecordCipher::Decipher(uint8_t* data, size_t size) const {
             XorBlock(feedback.data(), data + at);
             std::memcpy(data + at, deciphered.data() + at, kBlockSize);
         }
-        if (full < size) {
-            Block key;
-            keys_->encryption.ProcessBlock(feedback.data(), key.data());
-            XorInto(data + full, key.data(), size - full);
-        }
+        XorTail(keys_->encryption, feedback, data + full, size - full);
     } catch (const std::exception& e) {
         throw ECodecError(std::string("cipher: ") + e.what());
     }

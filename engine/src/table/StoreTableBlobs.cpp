@@ -189,16 +189,15 @@ void TStoreTable::StoreBlobBytes(BLOBHeaderType& header, const uint8_t* data, si
     size_t storedSize = 0;
     uint8_t* stored = nullptr;
     try {
-        // A PPMd value's size is known only once it is coded; the other
-        // modes code straight into the log.
-        std::vector<uint8_t> coded;
-        if (!HasEncodedBound(mode)) coded = EncodeBlobValue(mode, data, size);
-        const size_t bound = HasEncodedBound(mode) ? EncodedBound(mode, size) : coded.size();
-        // Room for the padding to whole blocks as well.
-        stored = store_->BlobSpace(bound + static_cast<size_t>(blockSize));
+        // Each with room for the padding to whole blocks as well. A PPMd
+        // value's size is known only once it is coded; the other modes code
+        // straight into the log.
         if (HasEncodedBound(mode)) {
+            stored = store_->BlobSpace(EncodedBound(mode, size) + static_cast<size_t>(blockSize));
             storedSize = EncodeBlobValueInto(mode, data, size, stored);
         } else {
+            const std::vector<uint8_t> coded = EncodeBlobValue(mode, data, size);
+            stored = store_->BlobSpace(coded.size() + static_cast<size_t>(blockSize));
             if (!coded.empty()) std::memcpy(stored, coded.data(), coded.size());
             storedSize = coded.size();
         }
