@@ -7,6 +7,11 @@
 
 namespace address {
 
+// The reserved field that keeps a contact's vCard UID: the one a card
+// brought along, or the one the first export made, so that every later
+// export and a second import agree on who the contact is.
+inline constexpr const char* kUidField = "leer_15";
+
 // The address schema's text fields (every field but the key), in table order.
 int TextFieldCount();
 // The position of a text field by its exact name; -1 for none.

@@ -1,65 +1,9 @@
 #include "Csv.h"
 
-#include <map>
-
 #include "TextInput.h"
 
 namespace address {
 namespace {
-
-std::string Folded(const std::string& header) {
-    std::string key;
-    for (char ch : header) {
-        if (ch == ' ' || ch == '-' || ch == '_' || ch == '.' || ch == ':') continue;
-        key += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
-    }
-    return key;
-}
-
-// Headers of other programs' exports (English and German Outlook, Thunderbird,
-// Google, Apple), compared without case, spaces, dashes and colons.
-const std::map<std::string, std::string>& Aliases() {
-    static const std::map<std::string, std::string> aliases = [] {
-        const std::vector<std::pair<const char*, std::vector<const char*>>> table = {
-            {"pvornachname", {"First Name", "Given Name", "Vorname"}},
-            {"pnachname", {"Last Name", "Family Name", "Surname", "Nachname"}},
-            {"pspitzname", {"Nickname", "Spitzname"}},
-            {"panschrift", {"Home Street", "Home Address", "Straße privat", "Home Street 1"}},
-            {"pplz", {"Home Postal Code", "Home ZipCode", "Home Zip", "Postleitzahl privat", "PLZ privat"}},
-            {"port", {"Home City", "Ort privat"}},
-            {"pland", {"Home Country/Region", "Home Country", "Land/Region privat", "Land privat"}},
-            {"pbundesland", {"Home State", "Bundesland/Kanton privat", "Bundesland privat"}},
-            {"ptelefon", {"Home Phone", "Telefon privat", "Phone"}},
-            {"ptelefax", {"Home Fax", "Fax privat"}},
-            {"pmobiltelefon", {"Mobile Phone", "Mobile Number", "Mobiltelefon", "Mobile"}},
-            {"pemail", {"E-mail Address", "E-mail", "Email", "Primary Email", "E-Mail-Adresse", "E-Mail"}},
-            {"pwebseite", {"Web Page", "Personal Web Page", "Web Page 1", "Webseite", "Webseite privat"}},
-            {"gfirma", {"Company", "Organization", "Organization Name", "Firma"}},
-            {"gabteilung", {"Department", "Organization Department", "Abteilung"}},
-            {"ganschrift", {"Business Street", "Work Address", "Straße geschäftlich", "Work Street"}},
-            {"gplz", {"Business Postal Code", "Work ZipCode", "Postleitzahl geschäftlich", "PLZ geschäftlich"}},
-            {"gort", {"Business City", "Work City", "Ort geschäftlich"}},
-            {"gland", {"Business Country/Region", "Work Country", "Land/Region geschäftlich"}},
-            {"gbundesland", {"Business State", "Work State", "Bundesland/Kanton geschäftlich"}},
-            {"gtelefon", {"Business Phone", "Work Phone", "Telefon geschäftlich"}},
-            {"gtelefax", {"Business Fax", "Fax Number", "Fax geschäftlich"}},
-            {"gmobiltelefon", {"Business Mobile", "Mobiltelefon geschäftlich"}},
-            {"gemail", {"E-mail 2 Address", "Secondary Email", "E-Mail 2: Adresse", "E-Mail 2"}},
-            {"gwebseite", {"Business Web Page", "Web Page 2", "Webseite geschäftlich"}},
-            {"ehepartner", {"Spouse", "Partner", "Ehepartner"}},
-            {"kinder", {"Children", "Kinder"}},
-            {"geschlecht", {"Gender", "Geschlecht"}},
-            {"gebdatum", {"Birthday", "Birth Date", "Geburtstag", "Geburtsdatum"}},
-            {"hochzeitstag", {"Anniversary", "Jahrestag", "Hochzeitstag"}},
-            {"kommentar", {"Notes", "Note", "Notizen", "Kommentar"}},
-        };
-        std::map<std::string, std::string> map;
-        for (const auto& [field, headers] : table)
-            for (const char* header : headers) map.emplace(Folded(header), field);
-        return map;
-    }();
-    return aliases;
-}
 
 char GuessSeparator(const std::string& text) {
     int commas = 0, semicolons = 0, tabs = 0;
@@ -137,51 +81,19 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string FieldForHeader(const std::string& header) {
-    if (TextFieldIndex(header) >= 0) return header;
-    const auto it = Aliases().find(Folded(header));
-    if (it != Aliases().end()) return it->second;
-    // Our own names in another case.
-    for (int i = 0; i < TextFieldCount(); ++i)
-        if (Folded(TextFieldName(i)) == Folded(header)) return TextFieldName(i);
-    return "";
-}
-
 CsvFile ReadCsvFile(const std::string& bytes) {
     const std::string text = DecodeInput(bytes);
     CsvFile file;
     auto rows = ParseCsv(text, GuessSeparator(text));
     if (rows.empty()) return file;
-    std::vector<bool> taken(static_cast<size_t>(TextFieldCount()));
-    for (const auto& header : rows.front()) {
-        std::string field = FieldForHeader(header);
-        // Two columns for one field: the first one wins.
-        if (!field.empty() && taken[static_cast<size_t>(TextFieldIndex(field))]) field.clear();
-        if (!field.empty()) taken[static_cast<size_t>(TextFieldIndex(field))] = true;
-        file.columns.push_back({header, field});
-    }
+    // Thunderbird ends its header row (and every row) with a separator: the
+    // empty last column is no column.
+    while (!rows.front().empty() && rows.front().back().empty()) rows.front().pop_back();
+    for (const auto& header : rows.front()) file.columns.push_back({header, ""});
+    MapCsvColumns(file);
     for (size_t i = 1; i < rows.size(); ++i)
         if (!AllEmpty(rows[i])) file.rows.push_back(std::move(rows[i]));
     return file;
-}
-
-std::vector<Contact> CsvContacts(const CsvFile& file) {
-    std::vector<Contact> contacts;
-    contacts.reserve(file.rows.size());
-    for (const auto& row : file.rows) {
-        Contact contact;
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (row[i].empty()) continue;
-            const std::string header = i < file.columns.size() ? file.columns[i].header : "";
-            const std::string field = i < file.columns.size() ? file.columns[i].field : "";
-            if (field.empty())
-                contact.unmapped.push_back(header + ": " + row[i]);
-            else
-                contact.values[static_cast<size_t>(TextFieldIndex(field))] = row[i];
-        }
-        contacts.push_back(std::move(contact));
-    }
-    return contacts;
 }
 
 std::string CsvHeader() {

@@ -3,8 +3,10 @@
 #include <set>
 
 #include "ContactDates.h"
+#include "FieldValues.h"
 #include "TextInput.h"
 #include "VCardSyntax.h"
+#include "store/Win1252.h"
 
 namespace address {
 namespace {
@@ -13,9 +15,14 @@ using Properties = std::vector<VCardProperty>;
 
 // Properties that describe the card rather than the contact.
 const std::set<std::string>& Silent() {
-    static const std::set<std::string> names = {"BEGIN", "END", "VERSION", "PRODID", "REV", "UID", "FN",
+    static const std::set<std::string> names = {"BEGIN", "END", "VERSION", "PRODID", "REV", "FN",
                                                 "KIND", "X-ABLABEL", "SOURCE", "CLIENTPIDMAP", "X-ABUID"};
     return names;
+}
+
+std::string Upper(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+    return text;
 }
 
 // The first free of the fields; nullptr when all are taken.
@@ -97,14 +104,17 @@ bool PutText(Contact& c, const VCardProperty& p, const char* privat, const char*
     return true;
 }
 
+// GENDER is "sex;identity" (4.0: M, F, O other, N none, U unknown);
+// X-GENDER of the older versions holds a word. The stored value is the
+// German word for male and female (FieldValues.h), else the identity text,
+// else nothing for N and U, and "Divers" for a bare O.
 std::string GenderText(const std::string& value) {
     const auto parts = SplitValue(value, ';');
-    std::string sex = Part(parts, 0);
-    for (char& ch : sex) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
-    if (sex == "M" || sex == "MALE" || sex == "MÄNNLICH" || sex == "MäNNLICH") return "Männlich";
-    if (sex == "F" || sex == "FEMALE" || sex == "W" || sex == "WEIBLICH") return "Weiblich";
+    const std::string sex = StoredGender(Part(parts, 0));
+    if (sex == kMale || sex == kFemale) return sex;
     const std::string identity = Part(parts, 1);
-    return identity.empty() ? Part(parts, 0) : identity;
+    if (!identity.empty()) return identity;
+    return sex == "O" || sex == "o" ? "Divers" : sex;
 }
 
 // Children come one per property in most cards; they share the one field.
@@ -140,14 +150,26 @@ bool PutRelated(Contact& c, const std::string& kind, const std::string& name) {
     return false;
 }
 
-// A date given as text (4.0's VALUE=text) is kept as it is.
+// A date given as text (4.0's VALUE=text) is kept as it is. Apple's cards
+// give a birthday without a year the year X-APPLE-OMIT-YEAR names.
 bool PutDate(Contact& c, const VCardProperty& p, const char* field) {
     if (!c[field].empty()) return false;
     const std::string value = Unescape(p.value);
     std::string kind = p.Param("VALUE");
     for (char& ch : kind) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
-    c[field] = kind == "text" ? value : DateFromVCard(value);
+    std::string date = kind == "text" ? value : DateFromVCard(value);
+    const std::string omitted = p.Param("X-APPLE-OMIT-YEAR");
+    if (!omitted.empty() && date.size() == 10 && date.compare(6, 4, omitted) == 0) date.resize(6);
+    c[field] = date;
     return true;
+}
+
+// The UID is kept when its field can hold it whole: a cut UID would name
+// another contact.
+bool FitsUidField(const std::string& uid) {
+    const std::string ansi = store::Utf8ToCp1252(uid);
+    return !uid.empty() && store::Cp1252ToUtf8(ansi) == uid &&
+           ansi.size() <= static_cast<size_t>(TextFieldSize(TextFieldIndex(kUidField)));
 }
 
 bool PutReserved(Contact& c, const VCardProperty& p) {
@@ -218,8 +240,13 @@ std::string Shown(const VCardProperty& p) {
 
 Contact ContactOf(const Properties& card) {
     Contact c;
+    std::string uid;
     for (const auto& p : card) {
         if (Silent().count(p.name)) continue;
+        if (p.name == "UID" && uid.empty() && FitsUidField(Unescape(p.value))) {
+            uid = Unescape(p.value);
+            continue;
+        }
         if (p.name == "PHOTO" || p.name == "LOGO" || p.name == "SOUND" || p.name == "KEY" || p.Binary()) {
             c.photoIgnored = c.photoIgnored || p.name == "PHOTO" || p.name == "LOGO";
             if (p.name != "PHOTO" && p.name != "LOGO") c.unmapped.push_back(p.name);
@@ -228,6 +255,13 @@ Contact ContactOf(const Properties& card) {
         if (!Put(c, card, p)) c.unmapped.push_back(Shown(p));
     }
     NameFromFormatted(c, card);
+    // The UID has a field of its own; a value a card carried for that field
+    // as well (only hand-made cards do) is reported.
+    if (!uid.empty()) {
+        std::string& kept = c[kUidField];
+        if (!kept.empty() && kept != uid) c.unmapped.push_back("X-PELLAR-" + Upper(kUidField) + ": " + kept);
+        kept = uid;
+    }
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ContactDates.h"
+#include "FieldValues.h"
 #include "VCardSyntax.h"
 
 namespace address {
@@ -90,26 +91,37 @@ struct Card {
         Structured(Head("ADR", {type}), {"", "", c[street], c[town], c[region], c[code], c[country]});
     }
 
+    // Only a valid date is a date to other programs; any other text is kept
+    // where only we look (4.0 could carry it as text, which other programs
+    // take for a date they cannot read).
     void Date(const char* name, const char* field) const {
         const std::string& text = c[field];
         if (text.empty()) return;
-        const auto date = DateToVCard(text, V40());
-        if (date)
+        if (const auto date = DateToVCard(text, V40()))
             Line(name, *date);
-        else if (V40())
-            Line(std::string(name) + ";VALUE=text", Part(text, false));
-        else  // 3.0 and 2.1 know no text date: kept where only we look
+        else
             Line(PellarName(field), Part(text, false));
     }
 
+    // "Male" and "Female", which older English windows stored, are the same
+    // as the German words.
     void Gender() const {
         const std::string& text = c["geschlecht"];
         if (text.empty()) return;
+        const bool male = IsMale(text), female = IsFemale(text);
         if (V40()) {
-            Line("GENDER", text == "Männlich" ? "M" : text == "Weiblich" ? "F" : ";" + Part(text, false));
+            Line("GENDER", male ? "M" : female ? "F" : ";" + Part(text, false));
             return;
         }
-        Line("X-GENDER", text == "Männlich" ? "Male" : text == "Weiblich" ? "Female" : Part(text, false));
+        Line("X-GENDER", male ? "Male" : female ? "Female" : Part(text, false));
+    }
+
+    void Uid() const {
+        const std::string& uid = c[kUidField];
+        if (uid.empty()) return;
+        // 4.0 takes a URI; a UID of another form is marked as text.
+        const bool text = V40() && uid.find(':') == std::string::npos;
+        Line(text ? "UID;VALUE=text" : "UID", Part(uid, false));
     }
 
     void Relation(const char* type, const char* older, const char* field) const {
@@ -122,11 +134,14 @@ struct Card {
         return name == c["pemail"] || name == c["gemail"] ? "" : name;
     }
 
-    // Fields no other program has: the reserved ones.
+    // Fields no other program has: the reserved ones, but the one that
+    // holds the UID.
     void Reserved() const {
         for (int i = 0; i < TextFieldCount(); ++i) {
             const std::string name = TextFieldName(i);
-            if (name.find("leer_") == std::string::npos || c.values[static_cast<size_t>(i)].empty()) continue;
+            if (name.find("leer_") == std::string::npos || name == kUidField ||
+                c.values[static_cast<size_t>(i)].empty())
+                continue;
             Line(PellarName(name), Part(c.values[static_cast<size_t>(i)], false));
         }
     }
@@ -140,6 +155,7 @@ struct Card {
     void Write() const {
         out += "BEGIN:VCARD\r\n";
         out += V21() ? "VERSION:2.1\r\n" : V40() ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
+        Line("PRODID", Part(VCardProductId(), false));
         // N is required in 2.1 and 3.0, FN in 3.0 and 4.0.
         const std::string n = Part(c["pnachname"], true) + ";" + Part(c["pvornachname"], true) + ";;;";
         Line("N", n);
@@ -161,11 +177,17 @@ struct Card {
         Relation("child", "X-CHILDREN", "kinder");
         Text("NOTE", "kommentar");
         Reserved();
+        Uid();
         out += "END:VCARD\r\n";
     }
 };
 
 }  // namespace
+
+const std::string& VCardProductId() {
+    static const std::string id = std::string("-//Pellar//Pellar Professional ") + PELLAR_VERSION_TEXT + "//DE";
+    return id;
+}
 
 bool ParseVCardVersion(const std::string& text, VCardVersion& version) {
     if (text == "2.1") version = VCardVersion::v21;

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "AppContext.h"
+#include "FieldValues.h"
 #include "core/Maker.h"
 #include "office/Automation.h"
 #include "ui/ErrorGuard.h"
@@ -65,7 +66,8 @@ void Tmain_form::LadePrivatInWord() {
         TypeText(App, betreff);
         TypeParagraphs(App, 3);
         Font(App, "Times New Roman", 12, false);
-        const QString salutation = ui->geschlecht->text() == QStringLiteral("Männlich") ? herr : frau;
+        // "Male", which the English window once stored, greets a man too.
+        const QString salutation = address::IsMale(Utf8(ui->geschlecht->text())) ? herr : frau;
         TypeText(App, salutation + QLatin1Char(' ') + ui->pvornachname->text());
     });
 }

@@ -139,7 +139,15 @@ Contact Sample() {
     c["gebdatum"] = "15.03.1970";
     c["geschlecht"] = "Männlich";
     c["kinder"] = "Anna\nBen";
+    c["leer_15"] = "urn:uuid:5d1e8f0c-3b7a-4c2e-9f10-2a3b4c5d6e7f";
     return c;
+}
+
+// The cards of WritesExactBytesForEachVersion name the program after their
+// version line.
+std::string WithProductId(std::string card) {
+    const size_t version = card.find("\r\n", card.find("VERSION:")) + 2;
+    return card.insert(version, "PRODID:" + address::VCardProductId() + "\r\n");
 }
 
 TEST(VCardWriter, WritesExactBytesForEachVersion) {
@@ -151,12 +159,13 @@ TEST(VCardWriter, WritesExactBytesForEachVersion) {
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;Jürgen;;;\r\nFN:Jürgen Müller\r\n"
          "ORG:Müller\\, Söhne\\; Co;\r\nADR;TYPE=home:;;Hauptstraße 1;Berlin;;10115;\r\n"
          "TEL;TYPE=home,voice:030 1234\r\nBDAY:1970-03-15\r\nX-GENDER:Male\r\nX-CHILDREN:Anna\\nBen\r\n"
-         "END:VCARD\r\n"},
+         "UID:urn:uuid:5d1e8f0c-3b7a-4c2e-9f10-2a3b4c5d6e7f\r\nEND:VCARD\r\n"},
         {address::VCardVersion::v40,
          "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Müller;Jürgen;;;\r\nFN:Jürgen Müller\r\n"
          "ORG:Müller\\, Söhne\\; Co;\r\nADR;TYPE=home:;;Hauptstraße 1;Berlin;;10115;\r\n"
          "TEL;TYPE=home,voice:030 1234\r\nBDAY:19700315\r\nGENDER:M\r\n"
-         "RELATED;TYPE=child;VALUE=text:Anna\\nBen\r\nEND:VCARD\r\n"},
+         "RELATED;TYPE=child;VALUE=text:Anna\\nBen\r\nUID:urn:uuid:5d1e8f0c-3b7a-4c2e-9f10-2a3b4c5d6e7f\r\n"
+         "END:VCARD\r\n"},
         {address::VCardVersion::v21,
          "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\r\n"
          "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\r\n"
@@ -164,12 +173,13 @@ TEST(VCardWriter, WritesExactBytesForEachVersion) {
          "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 1;Berli=\r\n"
          "n;;10115;\r\n"
          "TEL;HOME;VOICE:030 1234\r\nBDAY:1970-03-15\r\nX-GENDER:Male\r\n"
-         "X-CHILDREN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Anna=0D=0ABen\r\nEND:VCARD\r\n"},
+         "X-CHILDREN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Anna=0D=0ABen\r\n"
+         "UID:urn:uuid:5d1e8f0c-3b7a-4c2e-9f10-2a3b4c5d6e7f\r\nEND:VCARD\r\n"},
     };
     for (const auto& c : cases) {
         std::string out;
         address::WriteVCard(out, Sample(), c.version);
-        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(out, WithProductId(c.expected));
     }
 }
 
@@ -336,15 +346,29 @@ TEST_F(GroupImport, CancelledImportLeavesTheGroupAsBefore) {
     EXPECT_EQ(table_.FieldByName("pnachname").AsString(), "Vorher");
 }
 
-// Through the table: what is stored and exported reads back the same.
+// Through the table: what is stored and exported reads back the same. The
+// first export gives the records without a UID one, which they keep.
 TEST_F(GroupImport, ExportOfTheGroupReadsBackAsStored) {
     std::vector<Contact> contacts = EveryField();
     // The table holds Windows-1252: "€" and the rest survive, as the test's
     // texts have no other characters.
     address::ImportContacts(table_, contacts);
     table_.Last();
+    const std::string cards = address::ExportRecords(table_, address::ExchangeFormat::vcf, address::VCardVersion::v30, false);
+    EXPECT_EQ(table_.RecNo(), 3) << "the current record stays";
+    std::vector<Contact> stored;
+    for (table_.First(); !table_.Eof(); table_.Next()) stored.push_back(address::ContactFromRecord(table_));
+    table_.Last();
+    ASSERT_EQ(stored.size(), contacts.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        // The first contact carried a text in the UID's field already.
+        EXPECT_EQ(stored[i]["leer_15"].empty(), false) << i;
+        contacts[i]["leer_15"] = stored[i]["leer_15"];
+        EXPECT_EQ(NonEmpty(stored[i]), NonEmpty(contacts[i]));
+    }
     for (auto format : {address::ExchangeFormat::vcf, address::ExchangeFormat::csv}) {
         const std::string file = address::ExportRecords(table_, format, address::VCardVersion::v30, false);
+        if (format == address::ExchangeFormat::vcf) EXPECT_EQ(file, cards) << "the second export says the same";
         EXPECT_EQ(table_.RecNo(), 3) << "the current record stays";
         const auto back = address::ReadContacts(file, format);
         ASSERT_EQ(back.size(), contacts.size());
