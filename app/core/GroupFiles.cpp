@@ -19,6 +19,17 @@ std::vector<std::string> GroupFilePatterns(const std::string& folder) {
     return {folder + "*" + kGroupDataExtension, folder + "*" + kGroupIndexExtension};
 }
 
+namespace {
+
+// The uninstaller's files, which the list leaves out (exact names).
+bool IsUninstallerName(const std::string& stem) {
+    for (int i = 0; i <= 8; ++i)
+        if (stem == "unins00" + std::to_string(i)) return true;
+    return false;
+}
+
+}  // namespace
+
 std::vector<std::string> ListGroups(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -31,10 +42,8 @@ std::vector<std::string> ListGroups(const std::string& folder) {
         std::string ext = name.substr(dot);
         for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (ext != kGroupDataExtension) continue;
-        bool uninstaller = false;
-        for (int i = 0; i <= 8; ++i)
-            if (name == "unins00" + std::to_string(i) + kGroupDataExtension) uninstaller = true;
-        if (uninstaller) continue;
+        if (name.compare(dot, std::string::npos, kGroupDataExtension) == 0 && IsUninstallerName(name.substr(0, dot)))
+            continue;
         names.push_back(name.substr(0, dot));
     }
     ::closedir(dir);
@@ -46,6 +55,7 @@ std::string UnsafeGroupNameReason(const std::string& name) {
         return "Der Gruppenname darf kein \"/\" enthalten.";
     if (name == "." || name == "..") return "Dieser Gruppenname ist nicht erlaubt.";
     if (!name.empty() && name[0] == '.') return "Der Gruppenname darf nicht mit einem Punkt beginnen.";
+    if (IsUninstallerName(name)) return "Die Namen unins000 bis unins008 sind dem Deinstallationsprogramm vorbehalten.";
     return "";
 }
 
@@ -53,6 +63,7 @@ std::string UnsafeGroupNameKey(const std::string& name) {
     if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return "err_name_slash";
     if (name == "." || name == "..") return "err_name_ungue";
     if (!name.empty() && name[0] == '.') return "err_name_punkt";
+    if (IsUninstallerName(name)) return "err_name_deinst";
     return "";
 }
 

@@ -26,12 +26,16 @@ std::vector<std::string> GroupFilePatterns(const std::string& folder);
 
 // Names of the "*.dat" files of `folder` (extension in any case), without the
 // extension, in the order the directory lists them; names beginning with "."
-// and the uninstaller's "unins000.dat" … "unins008.dat" are left out.
+// and the uninstaller's "unins000.dat" … "unins008.dat" are left out. The
+// names are the files' bytes; a window shows them through ShownFileName
+// (FileNameText.h), which keeps a name that is no UTF-8 apart from others.
 std::vector<std::string> ListGroups(const std::string& folder);
 
 // Why a group name cannot be a file stem here, or "" when it can: it holds
-// "/" or a NUL, is "." or "..", or begins with "." (it would vanish from the
-// list). An empty name is the caller's own check.
+// "/" or a NUL, is "." or "..", or is a name the list leaves out, so that
+// the group would vanish from it: one beginning with "." or one of the
+// uninstaller's "unins000" … "unins008". An empty name is the caller's own
+// check. Names are the file's bytes (UTF-8 by convention).
 std::string UnsafeGroupNameReason(const std::string& name);
 
 // The language-file key of that reason ("" when the name is safe); the

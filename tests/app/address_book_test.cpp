@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 
+#include "FileNameText.h"
 #include "core/AddressBook.h"
 #include "core/GroupFiles.h"
 #include "store/Errors.h"
@@ -141,6 +142,29 @@ TEST_F(AddressBookTest, GroupExistsByItsDataFile) {
         bool exists;
     } cases[] = {{"Default", true}, {"Kunden", true}, {"Fehlt", false}, {"Notizen", false}, {"Kunden.dat", false}};
     for (const auto& c : cases) EXPECT_EQ(Book().GroupExists(c.name), c.exists) << c.name;
+}
+
+// Group names are the files' names, UTF-8; a group whose name in the folder
+// is no UTF-8 (Latin-1 bytes from an old disk) is listed and opens through
+// the name the window shows.
+TEST_F(AddressBookTest, GroupNamesWithUmlautsAndNamesThatAreNoUtf8) {
+    TwoGroups();
+    Book().CreateGroup("Gr\xC3\xBC\xC3\x9F" "e");
+    AddRecords(1);
+    EXPECT_TRUE(fs::exists("Gr\xC3\xBC\xC3\x9F" "e.dat"));
+    Book().RenameGroup("Kunden \xC3\x96sterreich");
+    EXPECT_TRUE(fs::exists("Kunden \xC3\x96sterreich.dat"));
+    Book().Close();
+    fs::copy_file("Kunden.dat", "Gr\xFC\xDF" "e alt.dat");
+    std::vector<std::string> shown;
+    for (const std::string& name : SortedGroups()) shown.push_back(address::ShownFileName(name));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Default", "Gr\\xFC\\xDF" "e alt", "Kunden",
+                                               "Kunden \xC3\x96sterreich"}));
+    Book().OpenGroup(address::FileNameFromShown(shown[1]));
+    EXPECT_EQ(Book().Table().RecordCount(), 2);
+    EXPECT_EQ(address::ShownFileName(Book().GroupName()), "Gr\\xFC\\xDF" "e alt");
+    Book().OpenGroup("Kunden \xC3\x96sterreich");
+    EXPECT_EQ(Book().Table().RecordCount(), 1);
 }
 
 TEST_F(AddressBookTest, AGroupThatCannotBeOpenedLeavesNothingOpen) {

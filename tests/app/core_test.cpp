@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "FileNameText.h"
 #include "core/ActivityLog.h"
 #include "core/GroupFiles.h"
 #include "core/LanguageFile.h"
@@ -114,8 +115,62 @@ TEST(GroupFiles, ListFollowsTheNamingRules) {
     EXPECT_EQ(names, (std::vector<std::string>{"Default", "Kunden", "Unins003", "a.b"}));
 }
 
+// A name the list would leave out is refused like one that is no file
+// name, each with its message and its key in both language files.
 TEST(GroupFiles, UnsafeNames) {
-    for (const char* bad : {"a/b", ".", "..", ".versteckt"}) EXPECT_FALSE(address::UnsafeGroupNameReason(bad).empty()) << bad;
-    EXPECT_FALSE(address::UnsafeGroupNameReason(std::string("a\0b", 3)).empty());
-    for (const char* good : {"Kunden", "Freunde 2026", "M\xFCller", "a.b"}) EXPECT_TRUE(address::UnsafeGroupNameReason(good).empty()) << good;
+    const struct {
+        std::string name;
+        const char* key;
+    } bad[] = {{"a/b", "err_name_slash"},       {std::string("a\0b", 3), "err_name_slash"},
+               {".", "err_name_ungue"},         {"..", "err_name_ungue"},
+               {".versteckt", "err_name_punkt"}, {"unins000", "err_name_deinst"},
+               {"unins008", "err_name_deinst"}};
+    for (const auto& c : bad) {
+        EXPECT_EQ(address::UnsafeGroupNameKey(c.name), c.key) << c.name;
+        EXPECT_FALSE(address::UnsafeGroupNameReason(c.name).empty()) << c.name;
+    }
+    EXPECT_EQ(address::UnsafeGroupNameReason("unins003"),
+              "Die Namen unins000 bis unins008 sind dem Deinstallationsprogramm vorbehalten.");
+    for (const char* good : {"Kunden", "Freunde 2026", "M\xFCller", "Gr\xC3\xBC\xC3\x9F" "e", "a.b", "Unins000",
+                             "unins009", "unins000.alt"}) {
+        EXPECT_TRUE(address::UnsafeGroupNameReason(good).empty()) << good;
+        EXPECT_EQ(address::UnsafeGroupNameKey(good), "") << good;
+    }
+    for (const char* file : {"Deutsch.lng", "English.lng"}) {
+        std::ifstream in(std::string(MARBELT_LANG_DIR) + "/" + file, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        for (const char* key : {"err_name_slash", "err_name_ungue", "err_name_punkt", "err_name_deinst"})
+            EXPECT_NE(text.find(std::string("\r\n") + key + "="), std::string::npos) << file << " " << key;
+    }
+}
+
+// Names are shown as UTF-8 texts, with the bytes of a name that is none
+// escaped, and the shown text gives the file's bytes back.
+TEST(GroupFiles, ShownNamesGiveTheFilesBytesBack) {
+    const struct {
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"Kunden", "Kunden"},
+        {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},             // UTF-8 as it is
+        {"Gr\xFC\xDF" "e", "Gr\\xFC\\xDF" "e"},                             // Windows-1252 bytes
+        {"a\\xFCb", "a\\x5CxFCb"},                                         // a backslash that reads as an escape
+        {"C:\\Daten", "C:\\Daten"},                                        // one that does not
+        {"Zeile\n2", "Zeile\\x0A2"},                                          // a control character
+        {"\xE2\x82", "\\xE2\\x82"},                                          // a character cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},                                          // an overlong form
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                                // a surrogate
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                          // beyond the BMP
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(address::ShownFileName(c.bytes), c.shown) << c.shown;
+        EXPECT_EQ(address::FileNameFromShown(c.shown), c.bytes) << c.shown;
+    }
+    // Every byte string comes back, whatever it holds.
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 12, '\0');
+        for (char& b : bytes) b = static_cast<char>(random() % 6 == 0 ? "\\x5A"[random() % 4] : random() % 256);
+        EXPECT_EQ(address::FileNameFromShown(address::ShownFileName(bytes)), bytes);
+    }
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 
@@ -490,6 +491,31 @@ private slots:
                                              QStringLiteral("Datenbank \"Andere\" angelegt"),
                                              QStringLiteral("Datenbank \"Andere\" gel\xF6scht"),
                                              QStringLiteral("Gruppe \"Partner\" ge\xF6" "ffnet")}));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // Group names are file names in UTF-8; a name from the folder that is no
+    // UTF-8 is shown with its bytes escaped and opens; a name the list would
+    // hide is refused.
+    void groupNamesWithUmlautsAndBytesThatAreNoUtf8() {
+        Start();
+        NameDialog(&Tmain_form::SpeedButton12Click, QStringLiteral("unins000"));
+        QCOMPARE(messages_, QStringList(QStringLiteral(
+                                "Die Namen unins000 bis unins008 sind dem Deinstallationsprogramm vorbehalten.")));
+        QVERIFY(!QFile::exists(QStringLiteral("unins000.dat")));
+        NameDialog(&Tmain_form::SpeedButton12Click, QStringLiteral("Grüße"));
+        QCOMPARE(Main().GroupName(), QStringLiteral("Grüße"));
+        QVERIFY(std::filesystem::exists("Gr\xC3\xBC\xC3\x9F" "e.dat"));
+        AddRecord({{QStringLiteral("pvornachname"), QStringLiteral("G1")}});
+        // A group copied from an old disk, its name in Windows-1252.
+        std::filesystem::copy_file("Gr\xC3\xBC\xC3\x9F" "e.dat", "Alt\xFC.dat");
+        Main().UpdateOpenDB();
+        const int old = M().opendb->findText(QStringLiteral("Alt\\xFC"));
+        QVERIFY(old >= 0);
+        Main().opendbChange(old);
+        QCOMPARE(Main().GroupName(), QStringLiteral("Alt\\xFC"));
+        QCOMPARE(M().gesamt->text(), QStringLiteral("1"));
+        QCOMPARE(M().pvornachname->text(), QStringLiteral("G1"));
         QVERIFY(errors_.isEmpty());
     }
 
