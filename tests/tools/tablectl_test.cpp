@@ -404,6 +404,7 @@ TEST_F(TypedTableTest, RefusedInputStopsAtTheLineAndKeepsTheRecordsBefore) {
         {R"({"i":1,"nosuch":1})", "nosuch"},
         {R"({"i":1,"s":["a"]})", "array"},
         {R"({"i":1,"d":"31.12.2024"})", "31.12.2024"},
+        {R"({"i":1,"s":"vor\u0000nach"})", "field 's': \"vor\\u0000nach\" has a NUL character"},
         {R"({"s":"no i"})", "'i'"},
         {R"([1])", "JSON object"},
         {R"({"i":)", "parse error"},
@@ -708,10 +709,14 @@ TEST_F(TablectlTest, ImportAndExportContacts) {
     EXPECT_EQ(report.at("changed").dump(), R"([{"position":2,"name":"Łukasz","reasons":["pnachname: ?"]}])");
     EXPECT_EQ(report.at("skipped").dump(), R"([{"position":3,"name":"","reasons":["empty"]}])");
     EXPECT_EQ(report.at("unmapped").dump(), R"([{"position":1,"name":"Jürgen Müller","reasons":["TITLE: Chef"]}])");
+    // The first export of cards gives each record its UID, which it keeps.
+    const std::string cards = Ok({"export", "A"}).out;
     const std::vector<Json> stored = WithoutIds(Ok({"dump", "A"}).out);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].at("kommentar"), "eins, zwei\ndrei");
     EXPECT_EQ(stored[0].at("gtelefon"), "030 1");
+    EXPECT_NE(cards.find("\r\nUID:" + stored[1].at("leer_15").get<std::string>() + "\r\n"), std::string::npos);
+    EXPECT_EQ(Ok({"export", "A"}).out, cards);
 
     const std::vector<std::vector<std::string>> exports = {
         {"--version", "2.1"}, {"--version", "3.0"}, {"--version", "4.0"}, {"--format", "csv"}};
@@ -892,3 +897,108 @@ TEST_F(TablectlTest, EncryptedTablesOpenWithTheirPasswordOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kTwoCards =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:4f0c2a10-7a51-4b7e-9d1e-1f2a3b4c5d6e\r\nN:M\xC3\xBCller;J\xC3\xBCrgen;;;\r\n"
+    "NOTE:alt\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Schmidt;Anna;;;\r\nEMAIL:anna@example.org\r\nEND:VCARD\r\n";
+
+}  // namespace
+
+// The same file imported again: skipped unless told otherwise, and counted.
+TEST_F(TablectlTest, ASecondImportFindsTheContactsTheTableHolds) {
+    Ok({"create-address", "A"});
+    std::ofstream(folder_ / "in.vcf", std::ios::binary) << kTwoCards;
+    Json report = Json::parse(Ok({"import", "A", "in.vcf"}).out);
+    EXPECT_EQ(report.at("imported"), 2);
+    EXPECT_EQ(report.at("duplicates"), 0);
+    report = Json::parse(Ok({"import", "A", "in.vcf"}).out);
+    EXPECT_EQ(report.at("imported"), 0);
+    EXPECT_EQ(report.at("duplicates"), 2);
+    EXPECT_EQ(report.at("duplicateOf").dump(),
+              R"([{"position":1,"name":"Jürgen Müller","reasons":["ID 1","UID"]},)"
+              R"({"position":2,"name":"Anna Schmidt","reasons":["ID 2","name, e-mail"]}])");
+    EXPECT_EQ(JsonLines(Ok({"dump", "A"}).out).size(), 2u);
+
+    std::string changed = kTwoCards;
+    changed.replace(changed.find("NOTE:alt"), 8, "NOTE:neu");
+    std::ofstream(folder_ / "in.vcf", std::ios::binary) << changed;
+    report = Json::parse(Ok({"import", "A", "in.vcf", "--duplicates", "update"}).out);
+    EXPECT_EQ(report.at("updated"), 2);
+    EXPECT_EQ(report.at("imported"), 0);
+    EXPECT_EQ(JsonLines(Ok({"dump", "A"}).out).at(0).at("kommentar"), "neu");
+    report = Json::parse(Ok({"import", "A", "in.vcf", "--duplicates", "add"}).out);
+    EXPECT_EQ(report.at("imported"), 2);
+    EXPECT_EQ(report.at("duplicates"), 2);
+    EXPECT_EQ(JsonLines(Ok({"dump", "A"}).out).size(), 4u);
+    const RunResult wrong = RunTool(folder_, {"import", "A", "in.vcf", "--duplicates", "ask"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("--duplicates 'ask' is none of skip, update, add"), std::string::npos);
+}
+
+// A NUL in a JSON text is refused, with --lenient too; in an imported file
+// it is dropped and the contact named.
+TEST_F(AddressTableTest, ANulIsRefusedInJsonAndDroppedFromImports) {
+    const RunResult update = RunTool(folder_, {"update", "Default", "1", R"({"port":"K\u0000ln"})", "--lenient"});
+    EXPECT_EQ(update.status, 2);
+    EXPECT_EQ(update.err, "field 'port': \"K\\u0000ln\" has a NUL character, which would end the text there\n");
+    EXPECT_EQ(Dump().at(0).at("port"), "Köln");
+    std::string csv = "pnachname,kommentar\r\nNull,vor";
+    csv += '\0';
+    csv += "nach\r\n";
+    std::ofstream(folder_ / "in.csv", std::ios::binary) << csv;
+    const Json report = Json::parse(Ok({"import", "Default", "in.csv"}).out);
+    EXPECT_EQ(report.at("changed").dump(), R"([{"position":1,"name":"Null","reasons":["kommentar: NUL"]}])");
+    EXPECT_EQ(Dump().at(3).at("kommentar"), "vornach");
+}
+
+// Other programs' CSV layouts, and the columns no field took.
+TEST_F(TablectlTest, ExportLayoutsAndTheColumnsAnImportLeftOut) {
+    Ok({"create-address", "A"});
+    Ok({"insert", "A"}, R"({"pvornachname":"Jürgen","pnachname":"Müller","gebdatum":"05.11.1979"})" "\n");
+    const std::string google = Ok({"export", "A", "--format", "csv", "--layout", "google"}).out;
+    EXPECT_EQ(google.rfind("First Name,Last Name,", 0), 0u);
+    EXPECT_NE(google.find("\r\nJürgen,Müller,,,,1979-11-05,"), std::string::npos);
+    const std::string outlook = Ok({"export", "A", "--format", "csv", "--layout", "outlook-de"}).out;
+    EXPECT_EQ(outlook.rfind("\xEF\xBB\xBFVorname,Nachname,", 0), 0u);
+    EXPECT_EQ(RunTool(folder_, {"export", "A", "--layout", "google"}).status, 2);
+    EXPECT_EQ(RunTool(folder_, {"export", "A", "--format", "csv", "--layout", "apple"}).status, 2);
+
+    std::ofstream(folder_ / "google.csv", std::ios::binary)
+        << "Name,Given Name,Family Name,Occupation,Phone 1 - Type,Phone 1 - Value\r\nAda L,Ada,L,Mathematikerin,"
+           "Mobile,0170 1\r\n";
+    const Json report = Json::parse(Ok({"import", "A", "google.csv"}).out);
+    EXPECT_EQ(report.at("unmappedColumns").dump(), R"(["Occupation"])");
+    EXPECT_EQ(JsonLines(Ok({"dump", "A"}).out).at(1).at("pmobiltelefon"), "0170 1");
+}
+
+// Stems are file names: UTF-8 as typed, whatever the tables' texts hold;
+// a name that is no UTF-8 still works and is shown with its bytes escaped.
+TEST_F(TablectlTest, FileNamesAreTheBytesTyped) {
+    fs::create_directories(folder_ / "data");
+    fs::create_directories(folder_ / "u8");
+    Ok({"create-address", "data/Grüße"});
+    EXPECT_TRUE(fs::exists(folder_ / "data" / "Gr\xC3\xBC\xC3\x9F" "e.dat"));
+    EXPECT_FALSE(fs::exists(folder_ / "data" / "Gr\xFC\xDF" "e.dat"));
+    Ok({"insert", "data/Grüße"}, R"({"pnachname":"Gruß"})" "\n");
+    EXPECT_EQ(JsonLines(Ok({"dump", "data/Grüße"}).out).at(0).at("pnachname"), "Gruß");
+
+    std::ofstream(folder_ / "in.vcf", std::ios::binary) << kTwoCards;
+    Ok({"create-address", "u8/Kunden Österreich"});
+    EXPECT_EQ(Json::parse(Ok({"import", "u8/Kunden Österreich", "in.vcf"}).out).at("imported"), 2);
+    Ok({"rename", "u8/Kunden Österreich", "u8/Kunden Ähnlich"});
+    EXPECT_TRUE(fs::exists(folder_ / "u8" / "Kunden \xC3\x84hnlich.dat"));
+    EXPECT_EQ(JsonLines(Ok({"dump", "u8/Kunden Ähnlich"}).out).size(), 2u);
+
+    // Latin-1 bytes, as a name copied from an old disk has them.
+    const std::string latin = "data/Gr\xFC\xDF" "e";
+    Ok({"create-address", latin});
+    EXPECT_TRUE(fs::exists(folder_ / "data" / "Gr\xFC\xDF" "e.dat"));
+    Ok({"insert", latin}, R"({"pnachname":"Alt"})" "\n");
+    EXPECT_EQ(JsonLines(Ok({"dump", latin}).out).size(), 1u);
+    const RunResult missing = RunTool(folder_, {"drop", "data/Fehlt\xFC"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "table data/Fehlt\\xFC does not exist\n");
+}

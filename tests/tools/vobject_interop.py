@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # Our vCards against another reader and writer: Python's vobject parses
-# what tablectl exports in every version, and cards vobject writes import
-# into an address table. Exits 77 (skipped) where vobject is not installed.
+# what tablectl exports in every version (CR LF line ends, the program's
+# PRODID, one UID that stays with the record), and cards vobject writes
+# import into an address table. Exits 77 (skipped) where vobject is not
+# installed.
 import json
 import os
 import subprocess
@@ -28,13 +30,29 @@ with tempfile.TemporaryDirectory() as folder:
               "kommentar": "Zeile 1\nZeile 2; mit Semikolon", "gebdatum": "15.03.1970"}
     subprocess.run([TABLECTL, "insert", "A"], cwd=folder, input=json.dumps(record).encode(), check=True,
                    capture_output=True)
-    for version in ("3.0", "4.0"):
-        text = run(folder, "export", "A", "--version", version).decode("utf-8")
+    uids = set()
+    for version in ("2.1", "3.0", "4.0"):
+        raw = run(folder, "export", "A", "--version", version)
+        # Every line ends in CR LF (RFC 6350 3.2), the last one too.
+        assert raw.endswith(b"\r\n") and raw.count(b"\n") == raw.count(b"\r\n"), raw
+        text = raw.decode("utf-8")
+        lines = text.split("\r\n")
+        assert any(line.startswith("PRODID:-//Pellar//Pellar Professional 3.0") for line in lines), text
+        uids.update(line.split(":", 1)[1] for line in lines if line.startswith("UID:"))
+        if version == "2.1":
+            continue
         card = vobject.readOne(text)
         assert card.n.value.family == "Müller, jr.", card.n.value.family
         assert card.n.value.given == "Jürgen"
         assert card.note.value == record["kommentar"], card.note.value
-        assert max(len(line.encode()) for line in text.split("\r\n")) <= 75
+        assert card.prodid.value.startswith("-//Pellar//Pellar Professional 3.0"), card.prodid.value
+        assert card.uid.value.startswith("urn:uuid:"), card.uid.value
+        uids.add(card.uid.value)
+        assert max(len(line.encode()) for line in lines) <= 75
+    # Made once, stored with the record: every export says the same.
+    assert len(uids) == 1, uids
+    stored = json.loads(run(folder, "dump", "A").decode().splitlines()[0])
+    assert stored["leer_15"] in uids, stored
     card = vobject.vCard()
     card.add("n").value = vobject.vcard.Name(family="Dubois", given="Renée")
     card.add("fn").value = "Renée Dubois"

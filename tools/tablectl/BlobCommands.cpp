@@ -15,6 +15,7 @@
 #include "Progress.h"
 #include "Password.h"
 #include "RecordCheck.h"
+#include "TableStem.h"
 #include "store/Codec.h"
 #include "store/StoreTable.h"
 #include "store/Win1252.h"
@@ -25,9 +26,7 @@ namespace {
 using store::TStoreTable;
 
 void PointAt(TStoreTable& table, const std::string& stem, bool readOnly) {
-    const std::filesystem::path path(stem);
-    table.SetTableName(store::Utf8ToCp1252(path.filename().string()));
-    table.SetDatabaseName(store::Utf8ToCp1252(path.parent_path().string()));
+    SetStem(table, stem);
     table.SetReadOnly(readOnly);
     ApplyPassword(table);
 }

@@ -15,6 +15,7 @@
 #include "RebuildCommands.h"
 #include "Progress.h"
 #include "Password.h"
+#include "TableStem.h"
 #include "store/StoreTable.h"
 #include "store/Win1252.h"
 
@@ -25,15 +26,14 @@ using store::TFieldType;
 using store::TStoreTable;
 using store::TVariant;
 
-// Names and texts on the command line are UTF-8; the table holds Windows-1252.
+// Field names and texts on the command line are UTF-8; the table holds
+// Windows-1252. Stems are file names and go as they are (TableStem.h).
 std::string Ansi(const std::string& utf8) { return store::Utf8ToCp1252(utf8); }
 
 // Points a table object at the files of STEM. Commands that only read open
 // the table read-only, so that closing it writes nothing back.
 void PointAt(TStoreTable& table, const std::string& stem, bool readOnly = false) {
-    const std::filesystem::path path(stem);
-    table.SetTableName(Ansi(path.filename().string()));
-    table.SetDatabaseName(Ansi(path.parent_path().string()));
+    SetStem(table, stem);
     table.FormatSettings = JsonDateFormats();
     table.SetReadOnly(readOnly);
     ApplyPassword(table);
@@ -42,7 +42,7 @@ void PointAt(TStoreTable& table, const std::string& stem, bool readOnly = false)
 // DeleteTable and RenameTable skip missing files, so a mistyped stem would
 // succeed silently without this check.
 void RequireExisting(const TStoreTable& table) {
-    if (!table.Exists()) throw std::runtime_error("table " + store::Cp1252ToUtf8(table.Stem()) + " does not exist");
+    if (!table.Exists()) throw std::runtime_error("table " + ShownStem(table) + " does not exist");
 }
 
 Json ParseObject(const std::string& text) {
@@ -378,7 +378,7 @@ int RunRename(const CommandLine& line, std::istream&, std::ostream&) {
     TStoreTable table;
     PointAt(table, line.positionals[0]);
     RequireExisting(table);
-    table.RenameTable(Ansi(to.filename().string()));
+    table.RenameTable(to.filename().string());
     return kExitOk;
 }
 
@@ -404,8 +404,8 @@ const std::vector<Command>& AllCommands() {
         {"add-index", {3, 3, {"desc", "ci"}, {"descending", "case-insensitive"}}, RunAddIndex},
         {"rename", {2, 2, {}, {}}, RunRename},
         {"drop", {1, 1, {}, {}}, RunDrop},
-        {"import", {2, 2, {"format"}, {}}, RunImport},
-        {"export", {1, 1, {"format", "version"}, {}}, RunExport},
+        {"import", {2, 2, {"format", "duplicates"}, {}}, RunImport},
+        {"export", {1, 1, {"format", "version", "layout"}, {}}, RunExport},
         {"blob-put", {4, 4, {}, {}}, RunBlobPut},
         {"blob-get", {3, 3, {}, {}}, RunBlobGet},
         {"compress", {2, 2, {}, {}}, RunCompress},
@@ -431,6 +431,8 @@ std::string UsageText() {
     return R"(usage: tablectl COMMAND STEM [ARGUMENTS] [OPTIONS]
 
 STEM is a table's path without extension: /data/Default for /data/Default.dat.
+File names are taken as they are typed (UTF-8), as the address book names
+its groups; only the texts inside a table are Windows-1252.
 
 commands:
   create STEM NAME:TYPE[:SIZE][:required]... [--compression MODE]
@@ -480,16 +482,28 @@ commands:
       the new name.
   drop STEM
       Delete the table's files.
-  import STEM FILE [--format vcf|csv]
+  import STEM FILE [--format vcf|csv] [--duplicates skip|update|add]
       Add the contacts of a vCard (2.1, 3.0, 4.0) or CSV file to an address
       table as one batch (the format from the file's extension unless
-      given): all of them or, when one cannot be stored, none. Prints
-      {"imported": n, "changed": [...], "skipped": [...], "unmapped": [...]}:
-      contacts whose texts were cut to their field or had characters
-      Windows-1252 lacks ("?"), empty ones, and what had no field.
+      given): all of them or, when one cannot be stored, none. CSV columns
+      are read by their headers: the field names, and the exports of
+      Google, Outlook and Thunderbird. A contact the table holds already
+      (the same vCard UID, else the same name and the same e-mail address
+      or phone number) is skipped, or updates that record, or is added
+      anyway (--duplicates; skip without it). Prints {"imported": n,
+      "duplicates": n, "updated": n, "changed": [...], "skipped": [...],
+      "duplicateOf": [...], "unmapped": [...], "unmappedColumns": [...]}:
+      contacts whose texts were cut to their field, had characters
+      Windows-1252 lacks ("?") or a NUL (dropped), empty ones, the ones the
+      table held already and which record, what had no field, and the CSV
+      columns no field took.
   export STEM [--format vcf|csv] [--version 2.1|3.0|4.0]
+         [--layout own|google|outlook|outlook-de]
       Print every record of an address table as vCards (3.0 unless another
-      version is given) or as CSV with the field names as header, UTF-8.
+      version is given; each with a UID, which a record without one gets
+      and keeps) or as CSV, UTF-8: with the field names as header (own,
+      every field), or as Google Contacts or Outlook (English or German
+      headers, with a byte order mark) import it.
   blob-put STEM ID FIELD FILE|-
       Store the bytes of FILE (standard input for -) as the value of the
       BLOB field in the record with that ID; no bytes make it NULL.

@@ -1,7 +1,7 @@
 #include "ExchangeCommands.h"
 
-#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -9,16 +9,15 @@
 #include "GroupExchange.h"
 #include "JsonValues.h"
 #include "Password.h"
+#include "TableStem.h"
+#include "store/Errors.h"
 #include "store/StoreTable.h"
-#include "store/Win1252.h"
 
 namespace tablectl {
 namespace {
 
 void PointAt(store::TStoreTable& table, const std::string& stem, bool readOnly) {
-    const std::filesystem::path path(stem);
-    table.SetTableName(store::Utf8ToCp1252(path.filename().string()));
-    table.SetDatabaseName(store::Utf8ToCp1252(path.parent_path().string()));
+    SetStem(table, stem);
     table.SetReadOnly(readOnly);
     ApplyPassword(table);
 }
@@ -50,31 +49,64 @@ Json Reports(const std::vector<address::ContactReport>& reports) {
 int RunImport(const CommandLine& line, std::istream&, std::ostream& out) {
     const std::string& file = line.positionals[1];
     const address::ExchangeFormat format = Format(line, file);
-    const std::vector<address::Contact> contacts = address::ReadContacts(ReadWhole(file), format);
+    address::ImportOptions options;
+    if (const auto text = line.Value("duplicates"); text && !address::ParseDuplicateHandling(*text, options.duplicates))
+        throw UsageError("--duplicates '" + *text + "' is none of skip, update, add");
+    const std::string bytes = ReadWhole(file);
     store::TStoreTable table;
     PointAt(table, line.positionals[0], false);
     table.Open();
-    const address::ImportOutcome outcome = address::ImportContacts(table, contacts);
+    const address::ImportOutcome outcome =
+        format == address::ExchangeFormat::csv
+            ? address::ImportCsv(table, address::ReadCsvFile(bytes), options)
+            : address::ImportContacts(table, address::ReadContacts(bytes, format), options);
     table.Close();
     Json report;
     report["imported"] = outcome.imported;
+    report["duplicates"] = outcome.duplicates.size();
+    report["updated"] = outcome.updated;
     report["changed"] = Reports(outcome.changed);
     report["skipped"] = Reports(outcome.skipped);
+    report["duplicateOf"] = Reports(outcome.duplicates);
     report["unmapped"] = Reports(outcome.unmapped);
+    report["unmappedColumns"] = outcome.unmappedColumns;
     out << report.dump() << '\n';
     return 0;
 }
 
 int RunExport(const CommandLine& line, std::istream&, std::ostream& out) {
-    address::VCardVersion version = address::VCardVersion::v30;
-    if (const auto text = line.Value("version"); text && !address::ParseVCardVersion(*text, version))
+    address::ExportOptions options;
+    if (const auto text = line.Value("version"); text && !address::ParseVCardVersion(*text, options.version))
         throw UsageError("vCard version '" + *text + "' is none of 2.1, 3.0, 4.0");
-    const address::ExchangeFormat format = Format(line, ".vcf");
+    options.format = Format(line, ".vcf");
+    if (const auto text = line.Value("layout")) {
+        if (!address::ParseCsvExportLayout(*text, options.layout))
+            throw UsageError("layout '" + *text + "' is none of own, google, outlook, outlook-de");
+        if (options.format != address::ExchangeFormat::csv) throw UsageError("--layout needs --format csv");
+    }
     store::TStoreTable table;
-    PointAt(table, line.positionals[0], true);
-    table.Open();
-    out << address::ExportRecords(table, format, version, false);
+    // Cards take a UID that is stored in the record: the table is opened
+    // for writing, unless another program holds it so, when the cards get
+    // UIDs for this export only.
+    const bool cards = options.format == address::ExchangeFormat::vcf;
+    PointAt(table, line.positionals[0], !cards);
+    if (cards) {
+        try {
+            table.Open();
+        } catch (const store::Exception&) {
+            PointAt(table, line.positionals[0], true);
+            table.Open();
+        }
+    } else {
+        table.Open();
+    }
+    int uidsNotStored = 0;
+    out << address::ExportRecords(table, options, &uidsNotStored);
     table.Close();
+    if (uidsNotStored > 0)
+        std::cerr << "tablectl: warning: " << uidsNotStored
+                  << " card(s) got a UID that could not be stored in " << ShownStem(table)
+                  << " (the table is open for writing elsewhere); the next export gives them others\n";
     return 0;
 }
 

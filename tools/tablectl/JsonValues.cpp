@@ -154,6 +154,11 @@ void StoreJson(store::TField& field, const Json& value) {
             return;
         case Json::value_t::string: {
             const auto& text = value.get_ref<const std::string&>();
+            // A record's slot ends a text at its first NUL: the rest would
+            // be lost without a word, even with --lenient.
+            if (text.find('\0') != std::string::npos && !store::IsBlobType(type))
+                throw std::runtime_error("field '" + store::Cp1252ToUtf8(field.FieldName()) + "': " + value.dump() +
+                                         " has a NUL character, which would end the text there");
             if (type == TFieldType::ftWideString) field.SetAsWideString(store::Utf8ToUtf16(text));
             else field.SetAsString(EngineText(type, text));
             return;

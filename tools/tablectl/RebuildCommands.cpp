@@ -10,6 +10,7 @@
 #include "FieldSpec.h"
 #include "Password.h"
 #include "Progress.h"
+#include "TableStem.h"
 #include "store/StoreTable.h"
 #include "store/Win1252.h"
 
@@ -17,10 +18,8 @@ namespace tablectl {
 namespace {
 
 void OpenAt(store::TStoreTable& table, const std::string& stem) {
-    const std::filesystem::path path(stem);
-    table.SetTableName(store::Utf8ToCp1252(path.filename().string()));
-    table.SetDatabaseName(store::Utf8ToCp1252(path.parent_path().string()));
-    if (!table.Exists()) throw std::runtime_error("table " + stem + " does not exist");
+    SetStem(table, stem);
+    if (!table.Exists()) throw std::runtime_error("table " + ShownStem(table) + " does not exist");
     ApplyPassword(table);
     table.OpenTable();
 }
