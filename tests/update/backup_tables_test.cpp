@@ -1,7 +1,7 @@
 // Moving the leftover backup tables: taken from the working directory (the
-// program lives elsewhere), copied into the backup folder, and removed only
-// where their copy is whole; a backup folder from an earlier run is used;
-// one that cannot be made is an input/output error naming it.
+// program lives elsewhere) as they are, copied into the backup folder, and
+// removed only where their copy is whole; a backup folder from an earlier
+// run is used; one that cannot be made is an input/output error naming it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,15 +52,17 @@ void CreateMemoTable(const std::string& stem) {
 
 }  // namespace
 
-TEST(BackupTables, LeftoverTablesAreConvertedThenMovedWithAllTheirFiles) {
+// Backup tables are not converted: they keep the layout they were kept in.
+TEST(BackupTables, LeftoverTablesAreMovedAsTheyAreWithAllTheirFiles) {
     WorkingFolder folder;
     CreateGroup26("Kunden", 2);
     CreateGroup26("Kunden_backup", 3);
     CreateMemoTable("Notizen_backup");
     ASSERT_TRUE(fs::exists("Notizen_backup.bdf"));
+    const std::string data = FileBytes("Kunden_backup.dat");
     store::TStoreTable table;
     update::ConvertGroupTables(table, {});
-    const std::string data = FileBytes("Kunden_backup.dat");
+    EXPECT_EQ(FileBytes("Kunden_backup.dat"), data);
 
     MoveBackups(Never);
     for (const char* file : {"Kunden_backup.dat", "Kunden_backup.idx", "Notizen_backup.dat", "Notizen_backup.idx",
@@ -70,6 +72,8 @@ TEST(BackupTables, LeftoverTablesAreConvertedThenMovedWithAllTheirFiles) {
     }
     EXPECT_TRUE(fs::exists("Kunden.dat"));
     EXPECT_EQ(FileBytes((kFolder / "Kunden_backup.dat").string()), data);
+    // Beside them, the 2.6 files of the table that was converted.
+    EXPECT_TRUE(fs::exists(kFolder / "Kunden.dat"));
     // The moved tables open where they are now, BLOB values and all.
     store::TStoreTable moved;
     moved.SetDatabaseName(kFolder.string());

@@ -12,6 +12,7 @@
 
 #include "Table26.h"
 #include "UpdateFolder.h"
+#include "core/AddressBook.h"
 #include "core/CommandLine.h"
 #include "store/StoreTable.h"
 
@@ -68,6 +69,10 @@ TEST(CommandLine, DryRunListsTheWorkAndChangesNothing) {
     WorkingFolder folder;
     CreateGroup26("Kunden", 2);
     CreateGroup26("Alt_backup", 1);
+    {
+        address::AddressBook book;  // a group of 3.0, "Default"
+        book.OpenStartGroup();
+    }
     std::ofstream("unins000.dat") << "x";
     const auto before = Snapshot(folder.Path());
     const Answer plan = Ask({"--dry-run"});
@@ -75,7 +80,8 @@ TEST(CommandLine, DryRunListsTheWorkAndChangesNothing) {
     std::istringstream lines(plan.out);
     std::set<std::string> got;
     for (std::string line; std::getline(lines, line);) got.insert(line);
-    EXPECT_EQ(got, (std::set<std::string>{"convert Kunden", "convert Alt_backup",
+    EXPECT_EQ(got, (std::set<std::string>{"convert Kunden (its 2.6 files kept in DB_BackUp_Tesmar_v2.6/)",
+                                          "skip Default: has the fields of 3.0 already",
                                           "move Alt_backup.dat into DB_BackUp_Tesmar_v2.6/",
                                           "move Alt_backup.idx into DB_BackUp_Tesmar_v2.6/"}));
     EXPECT_EQ(Snapshot(folder.Path()), before);
@@ -101,7 +107,7 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
     WorkingFolder folder;
     CreateGroup26("Kunden", 1);
     int status = -1;
-    EXPECT_EQ(RunProgram("--dry-run", status), "convert Kunden\n");
+    EXPECT_EQ(RunProgram("--dry-run", status), "convert Kunden (its 2.6 files kept in DB_BackUp_Tesmar_v2.6/)\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(RunProgram("--help", status).rfind("Usage: Ketrin", 0), 0u);
     EXPECT_EQ(status, 0);

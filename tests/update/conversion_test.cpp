@@ -142,10 +142,14 @@ TEST(GroupConversion, GivesEveryTableThe30FieldsAndKeepsEveryRecord) {
         EXPECT_EQ(steps[i + 1], "converted " + name);
         EXPECT_EQ(steps[i + 2], "closed " + name);
     }
-    // No temporary table is left behind.
-    EXPECT_EQ(FilesOf(folder.Path()), (std::vector<std::string>{"Default.dat", "Default.idx", "Leer.dat", "Leer.idx",
-                                                                "Unins000.dat", "Unins000.idx", "unins000.dat",
-                                                                "unins000.idx"}));
+    // No temporary table is left behind; the 2.6 files are in the backup
+    // folder.
+    EXPECT_EQ(FilesOf(folder.Path()),
+              (std::vector<std::string>{"DB_BackUp_Tesmar_v2.6", "Default.dat", "Default.idx", "Leer.dat", "Leer.idx",
+                                        "Unins000.dat", "Unins000.idx", "unins000.dat", "unins000.idx"}));
+    EXPECT_EQ(FilesOf(folder.Path() / "DB_BackUp_Tesmar_v2.6"),
+              (std::vector<std::string>{"Default.dat", "Default.idx", "Leer.dat", "Leer.idx", "Unins000.dat",
+                                        "Unins000.idx"}));
 }
 
 TEST(GroupConversion, TheAddressBookOpensSearchesAndChangesAConvertedGroup) {
@@ -177,41 +181,67 @@ TEST(GroupConversion, TheAddressBookOpensSearchesAndChangesAConvertedGroup) {
     EXPECT_EQ(again.Table().FieldByName("gemail").AsString(), Value26("gemail", 3));
 }
 
-TEST(GroupConversion, ASecondRunStopsAtTheFirstTableWithTheDuplicateFieldAndChangesNothing) {
+// A table that has the fields of 3.0 is converted already: a second run
+// leaves it, and says so in its report, not with the field list's error.
+TEST(GroupConversion, ASecondRunLeavesTheConvertedTablesAndSaysSo) {
     WorkingFolder folder;
     CreateGroup26("Kunden", 4);
     store::TStoreTable first;
     update::ConvertGroupTables(first, {});
     const std::string data = FileBytes("Kunden.dat"), index = FileBytes("Kunden.idx");
+    const std::string kept = FileBytes("DB_BackUp_Tesmar_v2.6/Kunden.dat");
 
     store::TStoreTable second;
-    std::vector<std::string> started;
     update::ConversionSteps observe;
-    observe.tableStarted = [&](const std::string& name) { started.push_back(name); };
-    observe.tableConverted = [&](const std::string& name) { ADD_FAILURE() << name << " converted again"; };
-    EXPECT_EQ(ErrorOf([&] { update::ConvertGroupTables(second, observe); }),
-              "Eine Komponente mit der Bezeichnung pnachname existiert bereits");
-    EXPECT_EQ(started, std::vector<std::string>{"Kunden"});
-    second.Close();
-    second.CloseTable();
+    observe.tableStarted = [&](const std::string& name) { ADD_FAILURE() << name << " started again"; };
+    update::ConversionReport report;
+    EXPECT_EQ(ErrorOf([&] { update::ConvertGroupTables(second, observe, &report); }), "(no error)");
+    EXPECT_EQ(report.alreadyConverted, std::vector<std::string>{"Kunden"});
+    EXPECT_TRUE(report.converted.empty());
     EXPECT_EQ(FileBytes("Kunden.dat"), data);
     EXPECT_EQ(FileBytes("Kunden.idx"), index);
+    EXPECT_EQ(FileBytes("DB_BackUp_Tesmar_v2.6/Kunden.dat"), kept);
     ExpectConverted("Kunden", 4);
 }
 
-TEST(GroupConversion, AGroupOfTheAddressBook30StopsTheRunUntouched) {
+// A group the address book 3.0 made beside the 2.6 ones is left as it is;
+// the 2.6 groups are converted all the same. A table with only some of the
+// fields of 3.0 is no table either release made: the run stops there with
+// the field list's error, before anything is changed.
+TEST(GroupConversion, GroupsOf30AreLeftAndPartlyConvertedTablesStopTheRun) {
     WorkingFolder folder;
     {
         address::AddressBook book;
         book.OpenStartGroup();
     }
+    CreateGroup26("Kunden", 2);
     const std::string data = FileBytes("Default.dat");
     store::TStoreTable table;
-    EXPECT_EQ(ErrorOf([&] { update::ConvertGroupTables(table, {}); }),
-              "Eine Komponente mit der Bezeichnung pnachname existiert bereits");
-    table.Close();
-    table.CloseTable();
+    update::ConversionReport report;
+    update::ConvertGroupTables(table, {}, &report);
+    EXPECT_EQ(report.alreadyConverted, std::vector<std::string>{"Default"});
+    EXPECT_EQ(report.converted, std::vector<std::string>{"Kunden"});
     EXPECT_EQ(FileBytes("Default.dat"), data);
+    EXPECT_FALSE(fs::exists("DB_BackUp_Tesmar_v2.6/Default.dat"));
+    ExpectConverted("Kunden", 2);
+
+    CreateGroup26("Halb", 1);
+    {
+        store::TStoreTable half;
+        half.SetTableName("Halb");
+        half.OpenTable();
+        half.Open();
+        half.RestructureFieldDefs.Add("pnachname", store::TFieldType::ftString, 40);
+        half.RestructureTable();
+    }
+    const std::string halfData = FileBytes("Halb.dat");
+    store::TStoreTable again;
+    EXPECT_EQ(ErrorOf([&] { update::ConvertGroupTables(again, {}, &report); }),
+              "Eine Komponente mit der Bezeichnung pnachname existiert bereits");
+    EXPECT_EQ(report.failedTable, "Halb");
+    again.Close();
+    again.CloseTable();
+    EXPECT_EQ(FileBytes("Halb.dat"), halfData);
 }
 
 TEST(GroupConversion, ATableThatCannotBeWrittenIsReportedByNameAndKeepsItsData) {
@@ -228,7 +258,8 @@ TEST(GroupConversion, ATableThatCannotBeWrittenIsReportedByNameAndKeepsItsData) 
     EXPECT_NE(error.find("Kunden.dat"), std::string::npos) << error;
     EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
     EXPECT_EQ(FileBytes("Kunden.dat"), data);
-    EXPECT_EQ(FilesOf(folder.Path()), (std::vector<std::string>{"Kunden.dat", "Kunden.idx"}));
+    EXPECT_EQ(FilesOf(folder.Path()), (std::vector<std::string>{"DB_BackUp_Tesmar_v2.6", "Kunden.dat", "Kunden.idx"}));
+    EXPECT_EQ(FileBytes("DB_BackUp_Tesmar_v2.6/Kunden.dat"), data);
     store::TStoreTable reread;
     reread.SetTableName("Kunden");
     reread.SetReadOnly(true);

@@ -1,8 +1,9 @@
 // The update window: what it shows after its creation converted the folder
-// (caption, status text and colour, button), the errors it shows in the
-// standard error box and the state it stops at, and its closing, which moves
-// the backup tables and, when the backup folder cannot be made, shows the
-// error and stays open once.
+// (caption, status text and colour, the tables converted, button), the
+// errors it shows in the standard error box and the state it stops at
+// (never the running one), and its closing, which moves the backup tables
+// and, when the backup folder cannot be made, shows the error and stays
+// open once.
 #include <QLayout>
 #include <QPushButton>
 #include <QtTest>
@@ -45,8 +46,14 @@ private:
         QCOMPARE(window.Form().beendenbutton->text(), button);
         QCOMPARE(window.Form().beendenbutton->isEnabled(), enabled);
     }
+    static QString Tables(Tmain_form& window) {
+        return window.Form().tablesLabel->isVisibleTo(&window) ? window.Form().tablesLabel->text() : QString();
+    }
     const QColor red{200, 0, 0};
     const QColor green{0, 128, 0};
+    // The window's own text colour: a sentence that is neither success nor
+    // failure.
+    QColor Plain(Tmain_form& window) { return window.Form().Label1->palette().color(QPalette::Text); }
 
 private slots:
     void init() {
@@ -74,6 +81,13 @@ private slots:
         QVERIFY(window->width() >= 265);
         ExpectState(*window, QStringLiteral("Erfolgreich beendet...."), green, QStringLiteral("&Beenden"), true);
         QVERIFY(errors_.isEmpty());
+        // The tables converted, in the order of the run, and where their 2.6
+        // files are.
+        QStringList order;
+        for (const std::string& name : update::GroupTablesToConvert())
+            if (name != "unins000") order << QString::fromStdString(name);
+        QCOMPARE(Tables(*window), QStringLiteral("Umgestellt: ") + order.join(QStringLiteral(", ")) +
+                                      QStringLiteral("\nDie Dateien von 2.6 liegen in DB_BackUp_Tesmar_v2.6."));
         for (const char* name : {"Kunden", "Freunde"}) {
             store::TStoreTable table;
             table.SetTableName(name);
@@ -87,30 +101,37 @@ private slots:
         QVERIFY(errors_.isEmpty());
     }
 
-    void withoutTablesTheFirstStateStaysAndTheCloseBoxMakesTheFolder() {
+    // Nothing runs any more, so the window says what it found; no red
+    // "Vorgang läuft....".
+    void withoutTablesTheWindowSaysSoAndTheCloseBoxMakesTheFolder() {
         std::ofstream("unins003.dat") << "not a table";
         auto window = Start();
-        ExpectState(*window, QStringLiteral("Vorgang läuft...."), red, QStringLiteral("&Abbrechen"), false);
+        ExpectState(*window, QStringLiteral("In diesem Ordner gibt es keine Tabellen von 2.6."), Plain(*window),
+                    QStringLiteral("&Beenden"), true);
+        QCOMPARE(Tables(*window), QString());
         QVERIFY(window->close());
         QVERIFY(fs::is_directory("DB_BackUp_Tesmar_v2.6"));
         QVERIFY(fs::is_empty("DB_BackUp_Tesmar_v2.6"));
         QVERIFY(errors_.isEmpty());
     }
 
-    void aSecondRunStopsAtTheConvertedTableAndClosesIntoTheSameFolder() {
+    void aSecondRunSaysTheTablesAreConvertedAndClosesIntoTheSameFolder() {
         CreateGroup26("Kunden", 2);
         Start()->close();
         const std::string data = FileBytes("Kunden.dat");
         auto window = Start();
-        QCOMPARE(errors_, QStringList{QStringLiteral("Eine Komponente mit der Bezeichnung pnachname existiert bereits")});
-        ExpectState(*window, QStringLiteral("Vorgang läuft....(Kunden)"), red, QStringLiteral("&Abbrechen"), false);
+        QVERIFY(errors_.isEmpty());
+        ExpectState(*window, QStringLiteral("Die Tabellen dieses Ordners haben schon das Format 3.0."), Plain(*window),
+                    QStringLiteral("&Beenden"), true);
         QVERIFY(window->close());
-        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_.isEmpty());
         window.reset();
         QCOMPARE(FileBytes("Kunden.dat"), data);
     }
 
-    void theEndButtonIsEnabledOnceAnEarlierTableIsDone() {
+    // A run that stops ends in red with the table named, the tables done
+    // before it listed, and the end button.
+    void aRunThatStopsNamesTheTableAndTheOnesDone() {
         CreateGroup26("Alt", 2);
         CreateGroup26("Neu", 1);
         {
@@ -124,8 +145,11 @@ private slots:
         const auto order = update::GroupTablesToConvert();
         const bool newFirst = order.front() == "Neu";
         auto window = Start();
-        QCOMPARE(errors_.size(), 1);
-        ExpectState(*window, QStringLiteral("Vorgang läuft....(Neu)"), red, QStringLiteral("&Abbrechen"), !newFirst);
+        QCOMPARE(errors_, QStringList{QStringLiteral("Eine Komponente mit der Bezeichnung pnachname existiert bereits")});
+        ExpectState(*window, QStringLiteral("Fehler bei der Tabelle Neu"), red, QStringLiteral("&Beenden"), true);
+        QCOMPARE(Tables(*window),
+                 newFirst ? QString()
+                          : QStringLiteral("Umgestellt: Alt\nDie Dateien von 2.6 liegen in DB_BackUp_Tesmar_v2.6."));
     }
 
     void aTableThatCannotBeOpenedIsNamedAndKeepsItsData() {
@@ -142,19 +166,23 @@ private slots:
         auto window = Start();
         // The engine's own message; the status line names the table.
         QCOMPARE(errors_, QStringList{openError});
-        ExpectState(*window, QStringLiteral("Vorgang läuft....(Kaputt)"), red, QStringLiteral("&Abbrechen"), false);
+        ExpectState(*window, QStringLiteral("Fehler bei der Tabelle Kaputt"), red, QStringLiteral("&Beenden"), true);
         QCOMPARE(FileBytes("Kaputt.dat"), std::string("this is no table"));
     }
 
+    // A backup table is not converted: it is moved as it is.
     void aLeftoverBackupTableIsMovedOnClosing() {
         CreateGroup26("Kunden_backup", 2);
+        const std::string data = FileBytes("Kunden_backup.dat");
         auto window = Start();
-        ExpectState(*window, QStringLiteral("Erfolgreich beendet...."), green, QStringLiteral("&Beenden"), true);
-        QVERIFY(fs::exists("Kunden_backup.dat"));
+        ExpectState(*window, QStringLiteral("In diesem Ordner gibt es keine Tabellen von 2.6."), Plain(*window),
+                    QStringLiteral("&Beenden"), true);
+        QCOMPARE(Tables(*window), QStringLiteral("Beim Beenden nach DB_BackUp_Tesmar_v2.6 verschoben: Kunden_backup"));
+        QCOMPARE(FileBytes("Kunden_backup.dat"), data);
         QVERIFY(window->close());
         QVERIFY(!fs::exists("Kunden_backup.dat"));
         QVERIFY(!fs::exists("Kunden_backup.idx"));
-        QVERIFY(fs::exists("DB_BackUp_Tesmar_v2.6/Kunden_backup.dat"));
+        QCOMPARE(FileBytes("DB_BackUp_Tesmar_v2.6/Kunden_backup.dat"), data);
         QVERIFY(fs::exists("DB_BackUp_Tesmar_v2.6/Kunden_backup.idx"));
         QVERIFY(errors_.isEmpty());
     }

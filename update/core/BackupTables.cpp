@@ -29,6 +29,16 @@ bool CopiedIntact(const fs::path& file) {
     return Contents(copy) == Contents(file);
 }
 
+// A file name as a pattern that matches that name alone.
+std::string Literal(const std::string& name) {
+    std::string pattern;
+    for (char c : name) {
+        if (c == '*' || c == '?' || c == '[' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 }  // namespace
 
 const std::vector<std::string>& BackupExtensions() {
@@ -36,10 +46,24 @@ const std::vector<std::string>& BackupExtensions() {
     return extensions;
 }
 
+bool IsBackupTableName(const std::string& name) {
+    size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+    static const std::string suffix = "_backup";
+    if (end <= suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        const char c = name[end - suffix.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != suffix[i]) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> BackupFiles(const std::string& extension) {
     std::vector<std::string> names;
-    for (const std::string& file : address::ExpandPattern("*_backup" + extension))
-        names.push_back(fs::path(file).filename().string());
+    for (const std::string& file : address::ExpandPattern("*_backup*" + extension)) {
+        const std::string name = fs::path(file).filename().string();
+        if (IsBackupTableName(name.substr(0, name.size() - extension.size()))) names.push_back(name);
+    }
     return names;
 }
 
@@ -52,8 +76,10 @@ void CreateBackupFolder() {
 
 bool CopyBackupFiles(const address::OverwriteQuestion& ask) {
     for (const std::string& extension : BackupExtensions()) {
-        if (BackupFiles(extension).empty()) continue;
-        if (address::CopyFilesToDir({"*_backup" + extension}, kBackupFolder, ask) != address::kCopyOk) return false;
+        std::vector<std::string> patterns;
+        for (const std::string& file : BackupFiles(extension)) patterns.push_back(Literal(file));
+        if (patterns.empty()) continue;
+        if (address::CopyFilesToDir(patterns, kBackupFolder, ask) != address::kCopyOk) return false;
     }
     return true;
 }

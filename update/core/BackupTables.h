@@ -1,7 +1,9 @@
 #pragma once
 // The backup tables the update tool moves away when it is closed: tables
-// whose names end in "_backup", as the engine names the copy a repair keeps
-// when it meets errors. Their files are copied from the working directory,
+// whose names end in "_backup" (or "_backup0", "_backup1", … when that name
+// was taken), as the engine names the copy a repair keeps when it meets
+// errors. They are not converted: they are kept as they are. Their files
+// are copied from the working directory,
 // where the conversion found the tables, into the backup folder there, and a
 // file is removed from the working directory only when its copy in the
 // backup folder holds the same bytes: a copy that failed or was declined
@@ -15,12 +17,17 @@ namespace update {
 
 inline constexpr const char* kBackupFolder = "DB_BackUp_Tesmar_v2.6";
 
+// Whether a table of that name is a backup table ("_backup" in any letter
+// case, and digits after it or not).
+bool IsBackupTableName(const std::string& name);
+
 // The kinds of a table's files, data file first: the data and index files,
 // and the BLOB files of tables with BLOB fields.
 const std::vector<std::string>& BackupExtensions();
 
-// The working directory's backup files of one kind ("*_backup" and the
-// extension, letter case ignored, names beginning with "." left out), sorted.
+// The working directory's backup files of one kind (a backup table's name
+// and the extension, letter case ignored, names beginning with "." left
+// out), sorted.
 std::vector<std::string> BackupFiles(const std::string& extension);
 
 // Creates the backup folder in the working directory; one that exists is

@@ -1,13 +1,34 @@
 // The conversion of the working directory's group tables, one after another.
 #include "GroupConversion.h"
 
+#include "BackupTables.h"
 #include "GroupScan.h"
 #include "NewFields.h"
+#include "OriginalTables.h"
+#include "store/Errors.h"
 
 namespace update {
 
+bool HasFieldsOf30(const std::string& name) {
+    store::TStoreTable table;
+    table.SetTableName(name);
+    table.SetReadOnly(true);
+    try {
+        table.OpenTable();
+    } catch (const store::EReadOnlyTable&) {
+        // A file of an engine version before 2.0 opens only for writing, which
+        // converts it: no table of 3.0.
+        return false;
+    }
+    table.Open();
+    for (const address::AddressField& field : NewFields())
+        if (table.FindField(field.name) == nullptr) return false;
+    return true;
+}
+
 void ConvertGroupTable(store::TStoreTable& table, const std::string& name, const ConversionSteps& steps) {
     if (steps.tableStarted) steps.tableStarted(name);
+    KeepOriginalTable(name);
     table.SetTableName(name);
     table.OpenTable();
     table.Open();
@@ -19,8 +40,32 @@ void ConvertGroupTable(store::TStoreTable& table, const std::string& name, const
     if (steps.tableClosed) steps.tableClosed(name);
 }
 
-void ConvertGroupTables(store::TStoreTable& table, const ConversionSteps& steps) {
-    for (const std::string& name : GroupTablesToConvert()) ConvertGroupTable(table, name, steps);
+void ConvertGroupTables(store::TStoreTable& table, const ConversionSteps& steps, ConversionReport* report) {
+    ConversionReport done;
+    const std::vector<std::string> names = GroupTablesToConvert();
+    bool folderMade = false;
+    try {
+        for (const std::string& name : names) {
+            done.failedTable = name;
+            if (IsBackupTableName(name)) {
+                done.backupTables.push_back(name);
+            } else if (HasFieldsOf30(name)) {
+                done.alreadyConverted.push_back(name);
+            } else {
+                // Made before the first table is touched: a backup folder that
+                // cannot be made stops the run with nothing converted.
+                if (!folderMade) CreateBackupFolder();
+                folderMade = true;
+                ConvertGroupTable(table, name, steps);
+                done.converted.push_back(name);
+            }
+            done.failedTable.clear();
+        }
+    } catch (...) {
+        if (report) *report = done;
+        throw;
+    }
+    if (report) *report = done;
 }
 
 }  // namespace update

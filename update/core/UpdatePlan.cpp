@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "BackupTables.h"
+#include "FileNameText.h"
+#include "GroupConversion.h"
 #include "GroupScan.h"
 #include "NewFields.h"
 #include "store/StoreTable.h"
@@ -33,16 +35,27 @@ std::string StopCause(const std::string& name) {
 std::string DescribeUpdatePlan() {
     std::string plan;
     for (const std::string& name : GroupTablesToConvert()) {
+        if (IsBackupTableName(name)) continue;  // moved below as it is
+        bool converted = false;
+        try {
+            converted = HasFieldsOf30(name);
+        } catch (const std::exception&) {
+            // StopCause names it.
+        }
+        if (converted) {
+            plan += "skip " + address::ShownFileName(name) + ": has the fields of 3.0 already\n";
+            continue;
+        }
         const std::string cause = StopCause(name);
         if (!cause.empty()) {
-            plan += "stop at " + name + ": " + cause + "\n";
+            plan += "stop at " + address::ShownFileName(name) + ": " + cause + "\n";
             break;
         }
-        plan += "convert " + name + "\n";
+        plan += "convert " + address::ShownFileName(name) + " (its 2.6 files kept in " + kBackupFolder + "/)\n";
     }
     for (const std::string& extension : BackupExtensions())
         for (const std::string& file : BackupFiles(extension))
-            plan += "move " + file + " into " + kBackupFolder + "/\n";
+            plan += "move " + address::ShownFileName(file) + " into " + kBackupFolder + "/\n";
     if (plan.empty()) plan = "nothing to convert or move\n";
     return plan;
 }

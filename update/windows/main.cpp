@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <QMessageBox>
 
+#include "FileNameText.h"
 #include "core/BackupTables.h"
-#include "core/GroupConversion.h"
 #include "ui/ErrorGuard.h"
 #include "ui_main.h"
 
@@ -18,7 +18,9 @@ namespace {
 const QColor kRed(200, 0, 0);
 const QColor kGreen(0, 128, 0);
 
-QString FromFileName(const std::string& name) { return QString::fromStdString(name); }
+// A table's name as the address book shows it: bytes that are no UTF-8
+// escaped, so that the name shown is the file's.
+QString FromFileName(const std::string& name) { return QString::fromStdString(address::ShownFileName(name)); }
 
 }  // namespace
 
@@ -68,6 +70,53 @@ void Tmain_form::ShowDone() {
     ui->beendenbutton->setEnabled(true);
 }
 
+namespace {
+
+QString Names(const std::vector<std::string>& names) {
+    QStringList shown;
+    for (const std::string& name : names) shown << FromFileName(name);
+    return shown.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+// The end of a run: what was converted, where the 2.6 files are, and a
+// plain sentence when there was nothing to convert; red and the table's
+// name when the run stopped at it. Never the running state: nothing runs
+// any more.
+void Tmain_form::ShowOutcome(const update::ConversionReport& report, bool failed) {
+    QStringList lines;
+    if (!report.converted.empty()) {
+        lines << QStringLiteral("Umgestellt: ") + Names(report.converted);
+        lines << QStringLiteral("Die Dateien von 2.6 liegen in ") + QString::fromUtf8(update::kBackupFolder) +
+                     QStringLiteral(".");
+    }
+    if (!report.alreadyConverted.empty() && !report.converted.empty())
+        lines << QStringLiteral("Schon im Format 3.0: ") + Names(report.alreadyConverted);
+    if (!report.backupTables.empty())
+        lines << QStringLiteral("Beim Beenden nach ") + QString::fromUtf8(update::kBackupFolder) +
+                     QStringLiteral(" verschoben: ") + Names(report.backupTables);
+    ui->tablesLabel->setText(lines.join(QLatin1Char('\n')));
+    ui->tablesLabel->setVisible(!lines.isEmpty());
+    QPalette palette = ui->Label1->palette();
+    if (failed) {
+        palette.setColor(QPalette::WindowText, kRed);
+        ui->Label1->setText(report.failedTable.empty()
+                                ? QStringLiteral("Abgebrochen.")
+                                : QStringLiteral("Fehler bei der Tabelle ") + FromFileName(report.failedTable));
+    } else if (!report.converted.empty()) {
+        palette.setColor(QPalette::WindowText, kGreen);
+        ui->Label1->setText(QStringLiteral("Erfolgreich beendet...."));
+    } else {
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
+        ui->Label1->setText(report.alreadyConverted.empty()
+                                ? QStringLiteral("In diesem Ordner gibt es keine Tabellen von 2.6.")
+                                : QStringLiteral("Die Tabellen dieses Ordners haben schon das Format 3.0."));
+    }
+    ui->Label1->setPalette(palette);
+    ShowDone();
+}
+
 void Tmain_form::FormCreate() {
     ui->beendenbutton->setEnabled(false);
     ShowRunning(QStringLiteral("Vorgang läuft...."));
@@ -77,7 +126,15 @@ void Tmain_form::FormCreate() {
     };
     steps.tableConverted = [this](const std::string&) { ShowConverted(); };
     steps.tableClosed = [this](const std::string&) { ShowDone(); };
-    update::ConvertGroupTables(Table1, steps);
+    update::ConversionReport report;
+    try {
+        update::ConvertGroupTables(Table1, steps, &report);
+    } catch (...) {
+        // The error box shows the cause, the window the table it met.
+        ShowOutcome(report, true);
+        throw;
+    }
+    ShowOutcome(report, false);
 }
 
 void Tmain_form::beendenbuttonClick() { close(); }

@@ -1,16 +1,19 @@
 #pragma once
-// The update tool's one window, Tmain_form: a status line (Label1) and a
-// button (beendenbutton) under it. Its creation converts the group tables of
-// the working directory (FormCreate), so the window first appears with the
-// state the conversion reached; closing it moves the leftover backup tables
-// into the backup folder (FormClose). Table1 is the engine table each
-// conversion uses; its files are looked up in the working directory.
+// The update tool's one window, Tmain_form: a status line (Label1), the
+// tables the run converted (tablesLabel) and a button (beendenbutton) under
+// them. Its creation converts the group tables of the working directory
+// (FormCreate), so the window first appears with the state the conversion
+// reached, and that state is always a finished one: converted, nothing to
+// convert, or stopped at a table. Closing it moves the leftover backup
+// tables into the backup folder (FormClose). Table1 is the engine table
+// each conversion uses; its files are looked up in the working directory.
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "CopyFiles.h"
+#include "core/GroupConversion.h"
 #include "store/StoreTable.h"
 
 namespace Ui {
@@ -46,10 +49,12 @@ private:
     void FormCreate();
     void FormClose();
     void beendenbuttonClick();
-    // The three states the window can show.
+    // The states the window can show: a table being converted, a table
+    // converted, and the end of the run.
     void ShowRunning(const QString& text);
     void ShowConverted();
     void ShowDone();
+    void ShowOutcome(const update::ConversionReport& report, bool failed);
     address::OverwriteAnswer AskOverwrite(const std::string& fileName);
 
     std::unique_ptr<Ui::Tmain_form> ui;
