@@ -368,7 +368,9 @@ TEST_F(GroupImport, ExportOfTheGroupReadsBackAsStored) {
     }
     for (auto format : {address::ExchangeFormat::vcf, address::ExchangeFormat::csv}) {
         const std::string file = address::ExportRecords(table_, format, address::VCardVersion::v30, false);
-        if (format == address::ExchangeFormat::vcf) EXPECT_EQ(file, cards) << "the second export says the same";
+        if (format == address::ExchangeFormat::vcf) {
+            EXPECT_EQ(file, cards) << "the second export says the same";
+        }
         EXPECT_EQ(table_.RecNo(), 3) << "the current record stays";
         const auto back = address::ReadContacts(file, format);
         ASSERT_EQ(back.size(), contacts.size());

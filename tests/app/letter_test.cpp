@@ -214,14 +214,17 @@ private slots:
         TearDown();
     }
 
-    void thePrivateLetterSalutesByTheExactSex() {
+    // A man is greeted as a man whatever word his record holds for it: the
+    // English window once stored "Male".
+    void thePrivateLetterSalutesByTheSex() {
         InstallLanguageBeforeStart(QStringLiteral("Deutsch.lng"));
         Ini("Log=An\r\nSprache=Deutsch.lng\r\n");
         StartWithRecorder();
         const struct {
             const char* sex;
             const char* salutation;
-        } cases[] = {{"Männlich", "Lieber"}, {"männlich", "Liebe"}, {"Male", "Liebe"}, {"Weiblich", "Liebe"}, {"", "Liebe"}};
+        } cases[] = {{"Männlich", "Lieber"}, {"männlich", "Lieber"}, {"Male", "Lieber"},
+                     {"Weiblich", "Liebe"},  {"Female", "Liebe"},    {"", "Liebe"}};
         for (const auto& c : cases) {
             const Contact k = Private("Jürgen", "Weiß", "Hauptstraße 5", "12345", "Köln", c.sex);
             Add(k);
