@@ -45,17 +45,17 @@ int32_t Int32At(const std::string& bytes, size_t at) {
     return value;
 }
 
-// The data file of a converted table as the format lays it out: 66 field
-// headers, each the name, type 1 (ftString), its slot of size + 1 bytes and
-// not required; the record layout of a 3.0 group (the slots add up to 4436
-// bytes, 9 bytes of null flags, 4468 bytes a record).
-void ExpectConvertedOnDisk(const std::string& name, int records) {
+// A group's data file as the format lays it out: the key "id", a field
+// header per text field (the name, type 1 for ftString, a slot of size + 1
+// bytes, not required), records of `recordLength` bytes from `dataOffset`,
+// each with its ID (1, 2, ...) after the `idOffset` bytes of slots.
+void ExpectLayoutOnDisk(const std::string& name, const std::vector<TextField>& fields, int records, size_t dataOffset,
+                        size_t idOffset, size_t recordLength) {
     SCOPED_TRACE(name + ".dat");
     const std::string dat = FileBytes(name + ".dat");
-    const std::vector<TextField> fields = ConvertedLayout();
-    ASSERT_EQ(fields.size(), 66u);
-    ASSERT_GE(dat.size(), 2168u);
-    EXPECT_EQ(Int32At(dat, 0x1C), 66);
+    ASSERT_EQ(56 + 32 * fields.size(), dataOffset);
+    ASSERT_EQ(dat.size(), dataOffset + recordLength * static_cast<size_t>(records));
+    EXPECT_EQ(Int32At(dat, 0x1C), static_cast<int32_t>(fields.size()));
     EXPECT_EQ(Int32At(dat, 0x20), records);
     EXPECT_EQ(dat.substr(0x04, 3), std::string("\x02id", 3));
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -66,9 +66,15 @@ void ExpectConvertedOnDisk(const std::string& name, int records) {
         EXPECT_EQ(Int32At(dat, at + 0x18), fields[i].size + 1) << expected;
         EXPECT_EQ(dat[at + 0x1C], 0) << expected;
     }
-    EXPECT_EQ(dat.size(), 2168u + 4468u * static_cast<size_t>(records));
-    // Each record's ID right after the 4436 bytes of slots.
-    for (int n = 0; n < records; ++n) EXPECT_EQ(Int32At(dat, 2168 + 4468 * static_cast<size_t>(n) + 4436), n + 1);
+    for (int n = 0; n < records; ++n)
+        EXPECT_EQ(Int32At(dat, dataOffset + recordLength * static_cast<size_t>(n) + idOffset), n + 1) << "record " << n;
+}
+
+// A converted group has the record layout of a 3.0 group: 66 slots adding
+// up to 4436 bytes, 9 bytes of null flags, 4468 bytes a record.
+void ExpectConvertedOnDisk(const std::string& name, int records) {
+    ASSERT_EQ(ConvertedLayout().size(), 66u);
+    ExpectLayoutOnDisk(name, ConvertedLayout(), records, 2168, 4436, 4468);
 }
 
 // Opens `name` and checks fields (names, types, sizes), records and values.
@@ -172,6 +178,15 @@ TEST(NewFields, AreThe36FieldsOf30InTheirOrderAndSizes) {
     known["ID"] = 0;
     EXPECT_EQ(schema, known);
     EXPECT_EQ(address::AddressFields().size(), 67u);
+}
+
+// The tables the tests start from: 30 slots adding up to 2260 bytes, 4 bytes
+// of null flags, 2292 bytes a record.
+TEST(Group26, IsWrittenInTheLayoutOf26) {
+    WorkingFolder folder;
+    CreateGroup26("Kunden", 3);
+    ASSERT_EQ(Layout26().size(), 30u);
+    ExpectLayoutOnDisk("Kunden", Layout26(), 3, 1016, 2260, 2292);
 }
 
 TEST(GroupConversion, GivesEveryTableThe30FieldsAndKeepsEveryRecord) {
