@@ -12,7 +12,6 @@
 #include <fstream>
 #include <stdexcept>
 
-
 namespace old_tables {
 namespace {
 
