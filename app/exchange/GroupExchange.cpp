@@ -96,6 +96,20 @@ std::vector<Contact> ReadContacts(const std::string& bytes, ExchangeFormat forma
     return format == ExchangeFormat::csv ? CsvContacts(ReadCsvFile(bytes)) : ReadVCards(bytes);
 }
 
+std::vector<ContactReport> FindDuplicates(store::TStoreTable& table, const std::vector<Contact>& contacts) {
+    RequireAddressLayout(table);
+    const GroupDuplicates known(table);
+    std::vector<ContactReport> found;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        const Contact contact = WithStoredGender(contacts[i]);
+        std::vector<std::string> reasons;
+        const auto duplicate = known.Find(TableValues(contact, reasons));
+        if (duplicate)
+            Note(found, static_cast<int>(i) + 1, contact, {"ID " + std::to_string(duplicate->id), duplicate->rule});
+    }
+    return found;
+}
+
 ImportOutcome ImportContacts(store::TStoreTable& table, const std::vector<Contact>& contacts,
                              const ImportOptions& options) {
     ImportOutcome outcome;

@@ -63,6 +63,12 @@ struct ImportOutcome {
 // Reads the file's contacts (vCard, or CSV with the automatic mapping).
 std::vector<Contact> ReadContacts(const std::string& bytes, ExchangeFormat format);
 
+// The contacts of a file the open group holds already, as the import would
+// find them (ImportOutcome::duplicates), without storing anything: the
+// window asks what to do with them before the import, once, and only when
+// there are any. The cursor stays where it was.
+std::vector<ContactReport> FindDuplicates(store::TStoreTable& table, const std::vector<Contact>& contacts);
+
 // Stores the contacts in the open group as one batch and commits it. When
 // the progress cancels or a record cannot be stored, the records stored and
 // changed so far are taken back: on cancel the outcome says so, a failure

@@ -68,6 +68,13 @@ TEST_F(GroupExchange, ASecondImportOfTheSameFileFindsItsContacts) {
     At("Müller");
     EXPECT_EQ(Text(table_, "leer_15"), "4f0c2a10-7a51-4b7e-9d1e-1f2a3b4c5d6e");
 
+    // What the window asks about before it imports: the same as the import finds.
+    const auto found = address::FindDuplicates(table_, address::ReadVCards(kCards));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].position, 2);
+    EXPECT_EQ(found[1].reasons, (std::vector<std::string>{"ID 2", "name, e-mail"}));
+    EXPECT_EQ(table_.RecordCount(), 2);
+
     const auto skipped = Import(kCards, address::DuplicateHandling::skip);
     EXPECT_EQ(skipped.imported, 0);
     EXPECT_EQ(skipped.updated, 0);

@@ -739,7 +739,11 @@ TEST_F(TablectlTest, ExportWritesVCard30UnlessAnotherVersionIsAsked) {
     Ok({"create-address", "A"});
     Ok({"insert", "A"}, "{\"pnachname\":\"Müller\",\"pvornachname\":\"René\"}\n");
     const std::string plain = Ok({"export", "A"}).out;
-    EXPECT_EQ(plain, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;René;;;\r\nFN:René Müller\r\nEND:VCARD\r\n");
+    // The UID the first export gave the record, which keeps it.
+    const std::string uid = JsonLines(Ok({"dump", "A"}).out).at(0).at("leer_15").get<std::string>();
+    EXPECT_EQ(uid.rfind("urn:uuid:", 0), 0u) << uid;
+    EXPECT_EQ(plain, "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Pellar//Pellar Professional " PELLAR_VERSION_TEXT
+                     "//DE\r\nN:Müller;René;;;\r\nFN:René Müller\r\nUID:" + uid + "\r\nEND:VCARD\r\n");
     EXPECT_EQ(Ok({"export", "A", "--version", "3.0"}).out, plain);
     EXPECT_EQ(Ok({"export", "A", "--format", "vcf"}).out, plain);
     EXPECT_EQ(Ok({"export", "A", "--version", "2.1"}).out.substr(0, 26), "BEGIN:VCARD\r\nVERSION:2.1\r\n");
