@@ -16,10 +16,10 @@ void PrintUsage(std::ostream& out) {
            "Converts the group tables of Pellar Professional 2.6 in the current folder to the\n"
            "layout of 3.0: every table gets the 36 fields 3.0 added, all records kept. Start it\n"
            "in the folder that holds the tables (the address book's working folder), with the\n"
-           "address book closed. Closing its window moves leftover backup tables (\"*_backup\")\n"
-           "into the folder "
+           "address book closed. Each table's 2.6 files are copied first into the folder\n"
         << kBackupFolder
-        << ".\n"
+        << "; tables that have the fields of 3.0 are left as they are. Closing its\n"
+           "window moves the backup tables (\"*_backup\"), which are not converted, there.\n"
            "\n"
            "  --dry-run  list the tables it would convert and the files it would move; change nothing\n"
            "  --help     show this text\n";
