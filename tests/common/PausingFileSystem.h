@@ -69,7 +69,8 @@ public:
         return system_->Remove(path);
     }
     int LockFile(int fd, Lock lock) override {
-        Step("lock " + paths_[fd]);
+        static const char* const kinds[] = {"shared", "exclusive", "writer", "unlock", "probe"};
+        Step(std::string("lock ") + kinds[static_cast<int>(lock)] + " " + paths_[fd]);
         return system_->LockFile(fd, lock);
     }
 

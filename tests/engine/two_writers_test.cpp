@@ -84,6 +84,15 @@ std::vector<std::string> CallsOf(const std::function<void(TempDir&)>& prepare,
     return counter->calls;
 }
 
+// The calls to stop at: the first of each run of like calls (a run of
+// reads or writes of one file is one point for the other process).
+std::vector<size_t> StopPoints(const std::vector<std::string>& calls, size_t from = 0) {
+    std::vector<size_t> points;
+    for (size_t at = from; at < calls.size(); ++at)
+        if (at == from || calls[at] != calls[at - 1]) points.push_back(at);
+    return points;
+}
+
 // The table of these tests: names with a memo each, so that a rebuild and an
 // encryption change have BLOB files to move too.
 void CreateNotes(TempDir& dir) {
@@ -115,11 +124,14 @@ void Insert(TempDir& dir, const std::vector<std::string>& names) {
     t->CloseTable();
 }
 
+// On the open dataset: the restructure closes it and opens it again, and
+// keeps the writer's lock in between.
 void Restructure(TempDir& dir) {
     auto t = MakeTable(dir, "p");
-    t->OpenTable();
+    t->Open();
     t->RestructureFieldDefs.Add("Mail", store::TFieldType::ftString, 30);
     t->RestructureTable();
+    t->Close();
     t->CloseTable();
 }
 
@@ -181,7 +193,7 @@ const std::vector<std::string> kBefore = {"Anna", "Bert", "Cora"};
 TEST(TwoWriters, AnInsertStoppedAtAnyPointLosesNoRecordTheOtherCommitted) {
     const auto calls = CallsOf(CreateNotes, [](TempDir& d) { Insert(d, {"Slow"}); });
     ASSERT_GT(calls.size(), 5u);
-    for (size_t at = 0; at < calls.size(); ++at) {
+    for (size_t at : StopPoints(calls)) {
         SCOPED_TRACE("slow insert stopped at call " + std::to_string(at) + ": " + calls[at]);
         TempDir dir;
         CreateNotes(dir);
@@ -203,7 +215,7 @@ TEST(TwoWriters, AnInsertStoppedAtAnyPointLosesNoRecordTheOtherCommitted) {
 // opened. Both ways round, at every point of the one stopped.
 TEST(TwoWriters, AnInsertBesideARestructureKeepsBothOrRefusesOne) {
     const auto calls = CallsOf(CreateNotes, Restructure);
-    for (size_t at = 0; at < calls.size(); ++at) {
+    for (size_t at : StopPoints(calls)) {
         SCOPED_TRACE("restructure stopped at call " + std::to_string(at) + ": " + calls[at]);
         TempDir dir;
         CreateNotes(dir);
@@ -219,7 +231,7 @@ TEST(TwoWriters, AnInsertBesideARestructureKeepsBothOrRefusesOne) {
                                                               : std::vector<std::string>{}}));
     }
     const auto insertCalls = CallsOf(CreateNotes, [](TempDir& d) { Insert(d, {"Slow"}); });
-    for (size_t at = 0; at < insertCalls.size(); ++at) {
+    for (size_t at : StopPoints(insertCalls)) {
         SCOPED_TRACE("insert stopped at call " + std::to_string(at) + ": " + insertCalls[at]);
         TempDir dir;
         CreateNotes(dir);
@@ -242,7 +254,7 @@ TEST(TwoWriters, AnInsertBesideARestructureKeepsBothOrRefusesOne) {
 // refused having touched nothing; the change always completes.
 TEST(TwoWriters, AWriterArrivingDuringAnEncryptionChangeLeavesItsFilesAlone) {
     const auto calls = CallsOf(CreateNotes, Encrypt);
-    for (size_t at = 0; at < calls.size(); ++at) {
+    for (size_t at : StopPoints(calls)) {
         SCOPED_TRACE("encryption stopped at call " + std::to_string(at) + ": " + calls[at]);
         TempDir dir;
         CreateNotes(dir);
@@ -255,7 +267,9 @@ TEST(TwoWriters, AWriterArrivingDuringAnEncryptionChangeLeavesItsFilesAlone) {
         });
         EXPECT_EQ(change, kDone);
         ASSERT_NE(writer, kFailed);
-        if (writer == kRefused) EXPECT_EQ(filesAfter, filesBefore);
+        if (writer == kRefused) {
+            EXPECT_EQ(filesAfter, filesBefore);
+        }
         const Seen seen = Read(dir);
         EXPECT_TRUE(seen.encrypted);
         EXPECT_EQ(seen.names, Names({kBefore}));
@@ -274,7 +288,7 @@ TEST(TwoWriters, AReaderDuringARestructuresRenamesSeesOneTableWhole) {
     });
     ASSERT_NE(commit, calls.end());
     int waited = 0;
-    for (size_t at = static_cast<size_t>(commit - calls.begin()); at < calls.size(); ++at) {
+    for (size_t at : StopPoints(calls, static_cast<size_t>(commit - calls.begin()))) {
         SCOPED_TRACE("restructure stopped at call " + std::to_string(at) + ": " + calls[at]);
         TempDir dir;
         CreateNotes(dir);

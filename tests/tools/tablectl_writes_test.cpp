@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -229,8 +230,9 @@ TEST(TablectlWrites, AFlippedEncryptedFlagIsRefusedByEveryCommand) {
         file[0x32] = encrypted ? 0 : 1;
         std::ofstream(t + ".dat", std::ios::binary | std::ios::trunc) << file;
         const std::string refusal = "Error in TStoreTable.OpenTable - damaged table header in file " + t + ".dat.\n";
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"dump", t}, {"info", t}, {"update", t, "1", "{\"name\":\"Zeno\"}"}}) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"dump", t}, {"info", t}, {"update", t, "1", "{\"name\":\"Zeno\"}"}};
+        for (const std::vector<std::string>& args : commands) {
             SCOPED_TRACE(args[0]);
             for (const char* password : {"pw", "other"}) {
                 std::vector<std::string> withPassword = args;

@@ -561,7 +561,9 @@ Exit status: 0 success, 1 locate found no record (blob-get: a NULL value;
 check: a problem), 2 usage error or failure,
 3 a damaged table file (the message on standard error). A change that is
 stored while the index file could not be written is a success with a
-warning: the next open sorts the orders anew.
+warning: the next open sorts the orders anew. A write of the table that
+fails is tried once more at once; when that stores the change, the command
+succeeds with a warning naming the failure.
 )";
 }
 

@@ -52,6 +52,9 @@ void TableStore::Open(const std::string& path, const OpenOptions& options, Table
     else
         file_ = TableFile::OpenForWriting(path, share, WriterRefusal(path));
     TableFile& reader = file_;
+    // A data file handed on from an earlier open of the same operation is
+    // read from its start again.
+    reader.Seek(0);
     const int64_t fileSize = reader.Size();
 
     uint8_t raw[kTableHeaderSize];

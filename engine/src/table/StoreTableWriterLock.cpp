@@ -7,19 +7,24 @@
 #include "TableFile.h"
 #include "TableStore.h"
 #include "WriterLockHold.h"
+#include "store/Errors.h"
 #include "store/StoreTable.h"
 
 namespace store {
 
-// The data file a hold parked, when it is still the table's; otherwise the
-// file opened anew with the lock.
+// The data file a hold parked, when it is still the table's (or the
+// committed rebuild's, when a move that failed half-way had renamed it in
+// already); otherwise the file opened anew with the lock.
 TableFile TStoreTable::TakeWriterLock(const std::string& stem) {
     const std::string path = stem + ".dat";
-    if (heldData_) {
-        TableFile held = std::move(*heldData_);
+    for (std::unique_ptr<TableFile>* parked : {&heldData_, &heldCommitted_}) {
+        if (!*parked || !(*parked)->IsOpen() || !(*parked)->StillAt(path)) continue;
+        TableFile held = std::move(**parked);
+        parked->reset();
         heldData_.reset();
-        if (held.IsOpen() && held.StillAt(path)) return held;
+        return held;
     }
+    heldData_.reset();
     const auto share = exclusive_ ? TableFile::Share::Exclusive : TableFile::Share::DenyNone;
     return TableFile::OpenForWriting(path, share, TableStore::WriterRefusal(path));
 }
@@ -53,7 +58,11 @@ TableFile TStoreTable::FinishStoppedChanges(const std::string& refusal) {
     const std::string stem = Stem();
     TableFile data;
     if (FileExists(stem + ".dat")) {
-        data = TableFile::OpenForWriting(stem + ".dat", TableFile::Share::DenyNone, refusal);
+        try {
+            data = TableFile::OpenForWriting(stem + ".dat", TableFile::Share::DenyNone, refusal);
+        } catch (const EFOpenError&) {
+            // A data file nobody may open for writing has no writer either.
+        }
         FinishInterruptedRebuild(data);
     }
     FinishEncryptionChange(stem, false);
