@@ -50,6 +50,9 @@ public:
     bool WriterAtWork() const;
     // Whether the open file is still the one `path` names.
     bool StillAt(const std::string& path) const;
+    // The name the open file has now, after a rename by name (the messages
+    // of its failures name it).
+    void KnownAs(const std::string& path) { path_ = path; }
     // The file at `path` opened for reading and writing with the writer's
     // lock taken, and still the file of that name once it is; raises
     // Exception(refusal) when another open holds the lock, having changed

@@ -22,6 +22,7 @@ TableFile TStoreTable::TakeWriterLock(const std::string& stem) {
         TableFile held = std::move(**parked);
         parked->reset();
         heldData_.reset();
+        held.KnownAs(path);
         return held;
     }
     heldData_.reset();
@@ -51,6 +52,7 @@ void TStoreTable::FinishInterruptedRebuild(TableFile& data) {
         next = TableFile::OpenForWriting(committed + ".dat", share, TableStore::WriterRefusal(stem + ".dat"));
     }
     MoveCommittedTableIn(committed, stem, false);
+    next.KnownAs(stem + ".dat");
     data = std::move(next);
 }
 
