@@ -349,7 +349,9 @@ void TStoreTable::OpenTable() {
         // A writer moving a rebuild or an encryption change in takes a few
         // renames; a reader waits for them rather than read a table half
         // moved.
-        WaitWhileAChangeMovesIn(stem, kMoveWaitMs);
+        if (WaitWhileAChangeMovesIn(stem, kMoveWaitMs) && CommittedTableWaits(stem))
+            throw Exception("Error in TStoreTable.OpenTable - the table " + stem +
+                            " is being rebuilt by another program; open it again when it has finished.");
         if (CommittedTableWaits(stem))
             throw Exception("Error in TStoreTable.OpenTable - the table " + stem +
                             " was rebuilt by a process that stopped before the new table took its name; open it for "

@@ -181,7 +181,8 @@ int TStoreTable::BuildRebuiltTable(RebuildTarget& target, std::string& log) {
         // writer opening the table meanwhile finds the old data file or the
         // new one locked, and a reader waits for the renames to end.
         heldCommitted_ = std::make_unique<TableFile>(TableFile::OpenForWriting(
-            build + ".dat", TableFile::Share::DenyNone, TableStore::WriterRefusal(build + ".dat")));
+            build + ".dat", exclusive_ ? TableFile::Share::Exclusive : TableFile::Share::DenyNone,
+            TableStore::WriterRefusal(build + ".dat")));
         CommitBuiltTable(build, CommittedStem(stem));
     } catch (...) {
         t.AbandonOpen();
