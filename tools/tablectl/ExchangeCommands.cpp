@@ -1,7 +1,6 @@
 #include "ExchangeCommands.h"
 
 #include <fstream>
-#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -9,7 +8,9 @@
 #include "GroupExchange.h"
 #include "JsonValues.h"
 #include "Password.h"
+#include "StoredWrites.h"
 #include "TableStem.h"
+#include "Warnings.h"
 #include "store/Errors.h"
 #include "store/StoreTable.h"
 
@@ -60,7 +61,8 @@ int RunImport(const CommandLine& line, std::istream&, std::ostream& out) {
         format == address::ExchangeFormat::csv
             ? address::ImportCsv(table, address::ReadCsvFile(bytes), options)
             : address::ImportContacts(table, address::ReadContacts(bytes, format), options);
-    table.Close();
+    // The batch is stored once the import returns.
+    CloseStored(table);
     Json report;
     report["imported"] = outcome.imported;
     report["duplicates"] = outcome.duplicates.size();
@@ -101,12 +103,16 @@ int RunExport(const CommandLine& line, std::istream&, std::ostream& out) {
         table.Open();
     }
     int uidsNotStored = 0;
-    out << address::ExportRecords(table, options, &uidsNotStored);
-    table.Close();
+    const std::string text = address::ExportRecords(table, options, &uidsNotStored);
+    // The UIDs given to records are stored before the cards leave.
+    if (table.ReadOnly())
+        table.Close();
+    else
+        CloseStored(table);
+    out << text;
     if (uidsNotStored > 0)
-        std::cerr << "tablectl: warning: " << uidsNotStored
-                  << " card(s) got a UID that could not be stored in " << ShownStem(table)
-                  << " (the table is open for writing elsewhere); the next export gives them others\n";
+        Warn(std::to_string(uidsNotStored) + " card(s) got a UID that could not be stored in " + ShownStem(table) +
+             " (the table is open for writing elsewhere); the next export gives them others");
     return 0;
 }
 
