@@ -1,6 +1,7 @@
 // The address book "Pellar Professional".
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 #include <filesystem>
@@ -43,7 +44,9 @@ int main(int argc, char* argv[]) {
     // speak the language the program's language file names (Program).
     QApplication::setApplicationName(QStringLiteral("Pellar Professional"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PELLAR_APP_ID));
-    QApplication::setWindowIcon(ProgramPicture());
+    // The installed icon, as the menu shows it; the program's own picture
+    // where none is installed.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(PELLAR_APP_ID), ProgramPicture()));
     QApplication::setQuitOnLastWindowClosed(false);
     // Every file the program names by a bare name (groups, log, password
     // file) lands in the data folder from here on.

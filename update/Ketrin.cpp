@@ -3,6 +3,7 @@
 // line) while its window is created, then waits to be closed. --help and
 // --dry-run answer on standard output without a window.
 #include <QApplication>
+#include <QIcon>
 #include <iostream>
 
 #include "core/CommandLine.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(title);
     // The desktop matches the window to its (hidden) menu entry: name, icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PELLAR_APP_ID ".Update"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(PELLAR_APP_ID)));
     SetErrorBoxTitle(title);
     Tmain_form window;
     window.show();
