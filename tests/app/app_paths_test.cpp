@@ -48,9 +48,14 @@ TEST(AppPaths, TheFormFollowsWhatLiesBesideTheProgram) {
     EXPECT_FALSE(address::RunsPortable(f.File("leer")));
     EXPECT_FALSE(address::RunsPortable(f.File("fremd")));
     EXPECT_FALSE(address::RunsPortable(f.File("versteckt")));
-    // A portable folder the user cannot write to runs installed: its
-    // settings could not be written there.
+}
+
+// A portable folder the user cannot write to runs installed: its settings
+// could not be written there.
+TEST(AppPaths, AReadOnlyFolderRunsInstalled) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes to read-only folders; the read-only case needs a plain user";
+    Folder f;
+    f.Write("mit-sprache/English.lng", "");
     ::chmod(f.File("mit-sprache").c_str(), 0555);
     EXPECT_FALSE(address::RunsPortable(f.File("mit-sprache")));
     ::chmod(f.File("mit-sprache").c_str(), 0755);
