@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,9 +39,12 @@ std::string Variable(const EnvironmentLookup& env, const char* name) {
     return value ? value : "";
 }
 
+// $HOME, else the home folder the user database names.
 std::string HomeFolder(const EnvironmentLookup& env) {
     const std::string home = Variable(env, "HOME");
-    return home.empty() ? "/" : home;
+    if (!home.empty()) return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir && *user->pw_dir ? user->pw_dir : "/";
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else the

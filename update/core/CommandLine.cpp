@@ -58,7 +58,6 @@ int RunCommandLine(int argc, const char* const argv[], std::ostream& out, std::o
             PrintUsage(out);
             return 0;
         }
-        std::string named;
         if (arg == "--dry-run") {
             dryRun = true;
             continue;
