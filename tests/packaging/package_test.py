@@ -191,9 +191,10 @@ class Package(unittest.TestCase):
         self.assertIn("Anna", text)
         self.assertIn("First name:", text)
         self.assertIn("Kunde", run(["pdftotext", os.path.join(printed, "kunden.pdf"), "-"]).stdout)
-        # The update tool finds the same data folder (it holds 3.0 groups,
-        # so a run would stop at once).
-        self.assertIn("pnachname existiert bereits", program("Ketrin", "--dry-run", "--address-book"))
+        # The update tool finds the same data folder; it holds 3.0 groups
+        # only, so a run would leave every table as it is.
+        self.assertEqual(program("Ketrin", "--dry-run", "--address-book"),
+                         "skip Default: has the fields of 3.0 already\nskip Kunden: has the fields of 3.0 already\n")
 
         self.assertEqual(sorted(os.listdir(data)), ["Default.dat", "Default.idx", "Kunden.dat", "Kunden.idx"])
         self.assertEqual(sorted(os.listdir(home)), ["cfg", "data"])

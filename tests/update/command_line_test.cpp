@@ -83,7 +83,7 @@ TEST(CommandLine, AFolderNamedIsTheOneWorkedIn) {
     const fs::path here = fs::current_path();
     const Answer plan = Ask({"--dry-run", "alt"});
     EXPECT_EQ(plan.status, 0);
-    EXPECT_EQ(plan.out, "convert Kunden\n");
+    EXPECT_EQ(plan.out, "convert Kunden (its 2.6 files kept in DB_BackUp_Tesmar_v2.6/)\n");
     EXPECT_EQ(fs::current_path(), here / "alt");
     fs::current_path(here);
     EXPECT_EQ(Ask({"alt"}).status, -1);  // the window runs there
