@@ -56,4 +56,11 @@ std::string Contact::DisplayName() const {
     return (*this)["pemail"].empty() ? (*this)["gemail"] : (*this)["pemail"];
 }
 
+std::string UnmappedEntry(const std::string& header, const std::string& value) {
+    if (value.size() <= 60) return header + ": " + value;
+    size_t cut = 57;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    return header + ": " + value.substr(0, cut) + "...";
+}
+
 }  // namespace address

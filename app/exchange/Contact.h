@@ -36,4 +36,8 @@ struct Contact {
     bool photoIgnored = false;
 };
 
+// "Header: value" for `unmapped`, a long value shortened to 60 bytes with
+// "..." at the end, cut between two UTF-8 characters, never inside one.
+std::string UnmappedEntry(const std::string& header, const std::string& value);
+
 }  // namespace address

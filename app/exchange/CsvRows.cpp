@@ -82,11 +82,6 @@ std::string WithoutSystemGroup(const std::string& header, const std::string& cel
     return rest;
 }
 
-std::string Shown(const std::string& header, std::string value) {
-    if (value.size() > 60) value = value.substr(0, 57) + "...";
-    return header + ": " + value;
-}
-
 class RowReader {
 public:
     RowReader(const CsvFile& file, const std::vector<std::string>& row) : file_(file), row_(row) {}
@@ -126,7 +121,7 @@ private:
     void Cell(const std::string& header, const std::string& target, const std::string& cell) {
         if (target.empty()) {
             const std::string rest = WithoutSystemGroup(header, cell);
-            if (!rest.empty() && !Bookkeeping(header)) c_.unmapped.push_back(Shown(header, rest));
+            if (!rest.empty() && !Bookkeeping(header)) c_.unmapped.push_back(UnmappedEntry(header, rest));
         } else if (target == kCsvTypeColumn) {
             // Read by ReadTypes.
         } else if (target == kCsvByType) {
@@ -204,7 +199,7 @@ private:
     void ByType(const std::string& header, const std::string& cell) {
         GoogleColumn g;
         if (!ParseGoogleColumn(header, g)) {
-            c_.unmapped.push_back(Shown(header, cell));
+            c_.unmapped.push_back(UnmappedEntry(header, cell));
             return;
         }
         const std::string kind = Lowered(g.kind);
@@ -219,7 +214,7 @@ private:
         for (const std::string& value : Values(cell)) {
             const char* field = TypedField(kind, word);
             if (!field)
-                c_.unmapped.push_back(Shown(header, value));
+                c_.unmapped.push_back(UnmappedEntry(header, value));
             else
                 PutField(field, value, true);
         }
@@ -256,7 +251,7 @@ private:
                 fields = empty(kPrivateAddress) ? kPrivateAddress : empty(kBusinessAddress) ? kBusinessAddress : nullptr;
             if (!fields) {
                 for (const auto& [name, cell] : address.parts)
-                    if (!cell.second.empty()) c_.unmapped.push_back(Shown(cell.first, cell.second));
+                    if (!cell.second.empty()) c_.unmapped.push_back(UnmappedEntry(cell.first, cell.second));
                 continue;
             }
             if (!any) {
@@ -283,7 +278,7 @@ private:
     void PlaceBirthDate() {
         if (day_.second.empty() || month_.second.empty()) {
             for (const auto* part : {&year_, &month_, &day_})
-                if (!part->second.empty()) c_.unmapped.push_back(Shown(part->first, part->second));
+                if (!part->second.empty()) c_.unmapped.push_back(UnmappedEntry(part->first, part->second));
             return;
         }
         const std::string text = day_.second + "." + month_.second + "." + year_.second;

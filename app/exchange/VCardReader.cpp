@@ -233,9 +233,7 @@ void NameFromFormatted(Contact& c, const Properties& card) {
 }
 
 std::string Shown(const VCardProperty& p) {
-    std::string value = Unescape(p.value);
-    if (value.size() > 60) value = value.substr(0, 57) + "...";
-    return p.name + ": " + value;
+    return UnmappedEntry(p.name, Unescape(p.value));
 }
 
 Contact ContactOf(const Properties& card) {

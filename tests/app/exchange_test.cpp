@@ -111,13 +111,15 @@ std::vector<ReadCase> ReadCases() {
           {{"pnachname", "Otto"}, {"geschlecht", "Männlich"}}},
          {{"RELATED: Eva", "EMAIL: anna2@example.org"}, {}},
          {false, false}},
-        {"Apple's birthday without a year; a UID kept, one too long for its field reported",
+        {"Apple's birthday without a year; a UID kept, one too long for its field reported, a long value "
+         "shortened between two characters",
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ohne;Jahr;;;\r\nBDAY;X-APPLE-OMIT-YEAR=1604:1604-06-24\r\n"
          "UID:ABCD-1234:ABPerson\r\nEND:VCARD\r\n"
-         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lang;;;;\r\nUID:urn:uuid:" + std::string(60, 'x') + "\r\nEND:VCARD\r\n",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lang;;;;\r\nUID:urn:uuid:" + std::string(60, 'x') + "\r\n"
+         "TITLE:" + std::string(56, 'x') + "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\r\nEND:VCARD\r\n",
          {{{"pnachname", "Ohne"}, {"pvornachname", "Jahr"}, {"gebdatum", "24.06."}, {"leer_15", "ABCD-1234:ABPerson"}},
           {{"pnachname", "Lang"}}},
-         {{}, {"UID: urn:uuid:" + std::string(48, 'x') + "..."}},
+         {{}, {"UID: urn:uuid:" + std::string(48, 'x') + "...", "TITLE: " + std::string(56, 'x') + "..."}},
          {false, false}},
     };
 }
