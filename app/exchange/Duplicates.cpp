@@ -64,10 +64,15 @@ bool Shared(const std::vector<std::string>& a, const std::vector<std::string>& b
 GroupDuplicates::GroupDuplicates(store::TStoreTable& table) {
     if (table.RecordCount() == 0) return;
     const store::TBookmark current = table.GetBookmark();
-    const std::string key = table.KeyFieldName();
-    auto text = [&](const char* field) { return table.FieldByName(field).AsString(); };
+    // The fields looked up once, not for every record.
+    std::unordered_map<std::string, store::TField*> fields;
+    for (const char* name : {"pvornachname", "pnachname", "gfirma", kUidField}) fields[name] = &table.FieldByName(name);
+    for (const char* name : kEmailFields) fields[name] = &table.FieldByName(name);
+    for (const char* name : kPhoneFields) fields[name] = &table.FieldByName(name);
+    store::TField& key = table.FieldByName(table.KeyFieldName());
+    auto text = [&](const char* field) { return fields.at(field)->AsString(); };
     for (table.First(); !table.Eof(); table.Next()) {
-        const int32_t id = static_cast<int32_t>(table.FieldByName(key).AsInteger());
+        const int32_t id = static_cast<int32_t>(key.AsInteger());
         if (const std::string uid = text(kUidField); !uid.empty()) byUid_.emplace(uid, id);
         const std::string name = NameKey(text("pvornachname"), text("pnachname"), text("gfirma"));
         if (!name.empty()) byName_[name].push_back({id, Keys(kEmailFields, text), PhoneKeys(text)});
