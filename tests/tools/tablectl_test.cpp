@@ -734,7 +734,7 @@ TEST_F(TablectlTest, ImportAndExportRefuseWhatTheyCannotDo) {
     std::ofstream(folder_ / "in.vcf") << "BEGIN:VCARD\nVERSION:3.0\nN:X;;;;\nEND:VCARD\n";
     const RunResult plain = RunTool(folder_, {"import", "Plain", "in.vcf"});
     EXPECT_EQ(plain.status, 2);
-    EXPECT_EQ(plain.err, "table Plain is no address table (field 1 is not pvornachname)\n");
+    EXPECT_EQ(plain.err, "table Plain is no address table (it has no field pvornachname)\n");
     EXPECT_EQ(Json::parse(Ok({"info", "Plain"}).out).at("recordCount"), 0);
     const RunResult version = RunTool(folder_, {"export", "A", "--version", "5.0"});
     EXPECT_EQ(version.status, 2);
@@ -743,6 +743,95 @@ TEST_F(TablectlTest, ImportAndExportRefuseWhatTheyCannotDo) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "cannot read nothing.vcf\n");
 }
+namespace {
+
+// A group table as release 2.6 wrote it: the 3.0 fields without pnachname
+// and the reserved ones, in this order, with these sizes.
+const std::vector<std::pair<std::string, int>> kFields26 = {
+    {"pvornachname", 40}, {"pspitzname", 40},    {"panschrift", 60},    {"pplz", 5},          {"port", 40},
+    {"pland", 40},        {"pbundesland", 40},   {"ptelefon", 40},      {"ptelefax", 40},     {"pmobiltelefon", 40},
+    {"pemail", 40},       {"pwebseite", 60},     {"gfirma", 40},        {"gabteilung", 40},   {"ganschrift", 60},
+    {"gplz", 5},          {"gort", 40},          {"gland", 40},         {"gbundesland", 40},  {"gtelefon", 40},
+    {"gtelefax", 40},     {"gmobiltelefon", 40}, {"gemail", 40},        {"gwebseite", 60},    {"ehepartner", 40},
+    {"kinder", 80},       {"geschlecht", 60},    {"gebdatum", 40},      {"hochzeitstag", 40}, {"kommentar", 1000}};
+
+// What the update tool appends to such a table, in its order.
+std::string FieldsAddedIn30() {
+    std::string specs = "pnachname:string:40";
+    auto reserved = [&](const char* prefix, int count) {
+        for (int i = 1; i <= count; ++i) specs += std::string(",") + prefix + (i < 10 ? "0" : "") + std::to_string(i) + ":string:60";
+    };
+    reserved("pleer_", 10);
+    reserved("gleer_", 10);
+    reserved("leer_", 15);
+    return specs;
+}
+
+// A dump's records without their IDs and regardless of the order of their
+// fields, which differs between a converted group and a new one.
+std::vector<nlohmann::json> Unordered(const std::string& dump) {
+    std::vector<nlohmann::json> records;
+    for (const Json& record : WithoutIds(dump)) records.push_back(nlohmann::json::parse(record.dump()));
+    return records;
+}
+
+}  // namespace
+
+// A group converted from 2.6 has pnachname at position 30 and the reserved
+// fields after it: import and export find every field by its name, so the
+// cards go into and come out of the same fields as with a group made by 3.0.
+TEST_F(TablectlTest, ImportAndExportAGroupConvertedFrom26) {
+    std::vector<std::string> create = {"create", "Kunden"};
+    for (const auto& [name, size] : kFields26) create.push_back(name + ":string:" + std::to_string(size));
+    create.push_back("ID:autoinc");
+    Ok(create);
+    Ok({"insert", "Kunden"}, "{\"pvornachname\":\"Jürgen\",\"port\":\"Köln\",\"gtelefon\":\"030 1\",\"kommentar\":\"alt\"}\n");
+    std::ofstream(folder_ / "in.vcf", std::ios::binary)
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;Anna;;;\r\nTEL;TYPE=cell:0170 2\r\nEMAIL;TYPE=work:a@b.example\r\n"
+           "BDAY:1980-03-15\r\nNOTE:neu\r\nEND:VCARD\r\n";
+    // Not converted yet: the group lacks pnachname, and nothing is stored.
+    const RunResult unconverted = RunTool(folder_, {"import", "Kunden", "in.vcf"});
+    EXPECT_EQ(unconverted.status, 2);
+    EXPECT_EQ(unconverted.err, "table Kunden is no address table (it has no field pnachname)\n");
+    EXPECT_EQ(Json::parse(Ok({"info", "Kunden"}).out).at("recordCount"), 1);
+
+    Ok({"restructure", "Kunden", "--add", FieldsAddedIn30()});
+    const Json fields = Json::parse(Ok({"info", "Kunden"}).out).at("fields");
+    ASSERT_EQ(fields.size(), 66u);
+    EXPECT_EQ(fields[1].at("name"), "pspitzname");
+    EXPECT_EQ(fields[30].at("name"), "pnachname");
+
+    const Json report = Json::parse(Ok({"import", "Kunden", "in.vcf"}).out);
+    EXPECT_EQ(report.at("imported"), 1);
+    EXPECT_EQ(report.at("changed"), Json::array());
+    const std::vector<Json> stored = JsonLines(Ok({"dump", "Kunden"}).out);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].at("pnachname"), "Müller");
+    EXPECT_EQ(stored[1].at("pvornachname"), "Anna");
+    EXPECT_EQ(stored[1].at("pmobiltelefon"), "0170 2");
+    EXPECT_EQ(stored[1].at("gemail"), "a@b.example");
+    EXPECT_EQ(stored[1].at("gebdatum"), "15.03.1980");
+    EXPECT_EQ(stored[1].at("kommentar"), "neu");
+    EXPECT_TRUE(stored[1].at("pspitzname").is_null());
+
+    // The same records in a group made by 3.0 export to the same bytes, and
+    // each export imported into a new group gives the records back.
+    Ok({"create-address", "Neu"});
+    for (const Json& record : WithoutIds(Ok({"dump", "Kunden"}).out)) Ok({"insert", "Neu"}, record.dump() + "\n");
+    for (const std::string& version : {"2.1", "3.0", "4.0"}) {
+        SCOPED_TRACE(version);
+        const std::string converted = Ok({"export", "Kunden", "--version", version}).out;
+        EXPECT_NE(converted.find("Anna"), std::string::npos);
+        EXPECT_EQ(converted, Ok({"export", "Neu", "--version", version}).out);
+        std::ofstream(folder_ / "out.vcf", std::ios::binary) << converted;
+        Ok({"create-address", "Wieder"});
+        Ok({"import", "Wieder", "out.vcf"});
+        EXPECT_EQ(Unordered(Ok({"dump", "Wieder"}).out), Unordered(Ok({"dump", "Kunden"}).out));
+        Ok({"drop", "Wieder"});
+    }
+    EXPECT_EQ(Ok({"export", "Kunden", "--format", "csv"}).out, Ok({"export", "Neu", "--format", "csv"}).out);
+}
+
 // repair keeps the IDs and says nothing when every record was copied, and
 // names the backup with exit 1 when a value was damaged; restructure adds
 // and drops fields and numbers the records anew.
