@@ -6,7 +6,7 @@
 #include "Program.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
-#include "ui/Pictures.h"
+#include "Pictures.h"
 
 int main(int argc, char* argv[]) {
     if (const int printed = RunPrintCommand(argc, argv); printed >= 0) return printed;

@@ -2,21 +2,18 @@
 // destroyed; everyone else sees the forward declarations.
 #include "AppWindows.h"
 
-#include "windows/about_pellar.h"
-#include "windows/add_edit.h"
-#include "windows/change_password.h"
-#include "windows/del_database.h"
-#include "windows/del_user.h"
-#include "windows/error_message.h"
-#include "windows/insert_password.h"
-#include "windows/main.h"
-#include "windows/new_database.h"
-#include "windows/out_message.h"
-#include "windows/password.h"
-#include "windows/print.h"
-#include "windows/rename_table.h"
-#include "windows/search.h"
-#include "windows/settings.h"
+#include "about_pellar.h"
+#include "add_edit.h"
+#include "del_database.h"
+#include "del_user.h"
+#include "error_message.h"
+#include "insert_password.h"
+#include "new_database.h"
+#include "out_message.h"
+#include "print.h"
+#include "rename_table.h"
+#include "search.h"
+#include "settings.h"
 
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows() = default;

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "core/AddressBook.h"
-#include "core/LanguageFile.h"
-#include "core/Settings.h"
-#include "core/Version.h"
-#include "report/AddressReport.h"
-#include "ui/AnsiText.h"
+#include "AddressBook.h"
+#include "LanguageFile.h"
+#include "Settings.h"
+#include "Version.h"
+#include "AddressReport.h"
+#include "AnsiText.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void Print(const PrintArgs& args) {
     writer.setTitle(QStringLiteral("Test"));
     writer.setCreator(QStringLiteral("Pellar Professional"));
     report::AddressReport::SetUpPage(writer);
-    Report(QCoreApplication::applicationDirPath().toStdString()).Print(writer, book.Table());
+    Report(QCoreApplication::applicationDirPath().toStdString()).Print(writer, book);
     book.Close();
 }
 

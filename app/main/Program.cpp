@@ -10,59 +10,30 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/PasswordFile.h"
+#include "Language.h"
+#include "ModalHook.h"
+#include "PasswordFile.h"
+#include "WriterServer.h"
+#include "main.h"
+#include "splash_screen.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/ModalHook.h"
-#include "windows/about_pellar.h"
-#include "windows/add_edit.h"
-#include "windows/change_password.h"
-#include "windows/del_database.h"
-#include "windows/del_user.h"
-#include "windows/error_message.h"
-#include "windows/insert_password.h"
-#include "windows/main.h"
-#include "windows/new_database.h"
-#include "windows/out_message.h"
-#include "windows/password.h"
-#include "windows/print.h"
-#include "windows/rename_table.h"
-#include "windows/search.h"
-#include "windows/settings.h"
-#include "windows/splash_screen.h"
 
-Program::Program(const std::string& programFolder) : app_(programFolder) {}
+Program::Program(const std::string& programFolder) : app_(programFolder) {
+    app_.createOleObject = office::StartWriterServer;
+}
 
 Program::~Program() {
     // The open group is written back however the program ends.
-    if (app_.windows.main) Guarded(nullptr, [this] { app_.book.Close(); });
+    if (main_) Guarded(nullptr, [this] { app_.book.Close(); });
 }
 
 void Program::CreateWindows() {
     // Each window's own set-up runs while it is created, in the order of
     // start-up: the main window first (an error stops its remaining steps
-    // and is shown; start-up goes on), then the dialogs, which read their
-    // language texts and the view style; the settings window's loading
-    // applies the stored settings once more. A window is reachable through
-    // AppContext::windows only once its creation has ended.
-    AppWindows& w = app_.windows;
-    w.main = std::make_unique<Tmain_form>(app_);
-    Guarded(nullptr, [&w] { w.main->FormCreate(); });
-    QWidget* owner = w.main.get();
-    w.addEdit = std::make_unique<Tadd_edit_form>(app_, owner);
-    w.delUser = std::make_unique<Tdel_user_form>(app_, owner);
-    w.errorMessage = std::make_unique<Terror_message_form>(owner);
-    w.about = std::make_unique<Tabout_pellar_form>(app_, owner);
-    w.delDatabase = std::make_unique<Tdel_database_form>(app_, owner);
-    w.search = std::make_unique<Tsearch_form>(app_, owner);
-    w.newDatabase = std::make_unique<Tnew_database_form>(app_, owner);
-    w.password = std::make_unique<Tpassword_form>(app_, owner);
-    w.changePassword = std::make_unique<Tchange_password_form>(app_, owner);
-    w.insertPassword = std::make_unique<Tinsert_password_form>(app_, owner);
-    w.outMessage = std::make_unique<Tout_message_form>(owner);
-    w.settings = std::make_unique<Tsettings_form>(app_, owner);
-    w.renameTable = std::make_unique<Trename_table_form>(app_, owner);
-    w.print = std::make_unique<Tprint_form>(app_, owner);
+    // and is shown; start-up goes on), then the windows it opens.
+    main_ = std::make_unique<Tmain_form>(app_);
+    Guarded(nullptr, [this] { main_->FormCreate(); });
+    main_->CreateWindows();
 }
 
 void Program::LoadQtTexts() {
@@ -101,23 +72,10 @@ void Program::Start() {
     Tmain_form& main = Main();
     const bool guarded = address::PasswordFileExists() && main.isVisible();
     if (guarded) main.hide();
-    splash.OnHide = [this] { StartPasswordCheck(); };
+    splash.OnHide = [this] { Main().StartPasswordCheck(); };
     splash.hide();
     splash.OnHide = nullptr;
     if (guarded && !app_.Terminated()) main.show();
-}
-
-void Program::StartPasswordCheck() {
-    if (!address::PasswordFileExists()) return;
-    if (app_.settings.PasswordOn()) {
-        // The query ends the program itself on a wrong entry or a cancel.
-        RunModal(*app_.windows.insertPassword);
-        return;
-    }
-    app_.windows.errorMessage->SetText(
-        LangOr(app_.language.Load(), QStringLiteral("pwd_vergabe"), QStringLiteral("Fehlerhafte Passwortvergabe")));
-    RunModal(*app_.windows.errorMessage);
-    app_.Terminate();
 }
 
 void Program::End() {
@@ -146,5 +104,5 @@ void Program::End() {
 }
 
 void Program::BringForward() {
-    if (app_.windows.main && !app_.Terminated()) Main().BringForward();
+    if (main_ && !app_.Terminated()) Main().BringForward();
 }

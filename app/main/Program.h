@@ -6,7 +6,11 @@
 #include <QTranslator>
 #include <string>
 
+#include <memory>
+
 #include "AppContext.h"
+
+class Tmain_form;
 
 class Program {
 public:
@@ -16,7 +20,7 @@ public:
     // Steps 2 to 5 of start-up; the caller then runs the event loop.
     void Start();
     AppContext& App() { return app_; }
-    Tmain_form& Main() { return *app_.windows.main; }
+    Tmain_form& Main() { return *main_; }
     // Set when the start-password check ended the program.
     bool Terminated() const { return app_.Terminated(); }
     // Ends the program in order, as "Schließen" does, when the system asks
@@ -33,7 +37,6 @@ public:
 
 private:
     void CreateWindows();
-    void StartPasswordCheck();
     void LoadQtTexts();
 
     int splashMinimumMs_ = 0;
@@ -45,6 +48,8 @@ private:
     // the language file names.
     QTranslator qtTexts_;
 
-    // Owns the windows (AppContext::windows) and the open group.
+    // What the windows share, the open group among it; the main window,
+    // which owns the other windows, goes before it.
     AppContext app_;
+    std::unique_ptr<Tmain_form> main_;
 };

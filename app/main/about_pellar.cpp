@@ -1,12 +1,12 @@
-#include "windows/about_pellar.h"
+#include "about_pellar.h"
 
 #include <QMouseEvent>
 
 #include "AppContext.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/Pictures.h"
-#include "ui/WindowFrame.h"
+#include "Language.h"
+#include "Pictures.h"
+#include "WindowFrame.h"
 #include "ui_about_pellar.h"
 
 Tabout_pellar_form::Tabout_pellar_form(AppContext& app, QWidget* parent)
@@ -30,6 +30,8 @@ void Tabout_pellar_form::FormCreate() {
     ui->copy->setText(LangOr(texts, QStringLiteral("inf_copyright"),
                              QStringLiteral("Copyright © 2026 Pellar Software. Alle Rechte vorbehalten.")));
 }
+
+void Tabout_pellar_form::ShowVersion(const QString& text) { ui->version->setText(text); }
 
 void Tabout_pellar_form::FormDeactivate() {
     if (isVisible()) reject();

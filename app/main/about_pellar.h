@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "core/Maker.h"
+#include "Maker.h"
 
 class AppContext;
 namespace Ui {
@@ -22,6 +22,8 @@ public:
     Ui::Tabout_pellar_form& Form() { return *ui; }
 
     void FormCreate();
+    // The version text its opener read at start ("Version: 3.0").
+    void ShowVersion(const QString& text);
     void FormDeactivate();
     void Label5Click();  // open the web page
     void Label3Click();  // write an e-mail

@@ -1,4 +1,4 @@
-#include "windows/main.h"
+#include "main.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -13,33 +13,32 @@
 #include <QTabBar>
 
 #include "AppContext.h"
-#include "core/Version.h"
-#include "ui/AnsiText.h"
+#include "AnsiText.h"
+#include "ContactExchange.h"
+#include "Language.h"
+#include "Letters.h"
+#include "ModalHook.h"
+#include "PasswordFile.h"
+#include "Pictures.h"
+#include "Version.h"
+#include "ViewStyle.h"
+#include "about_pellar.h"
+#include "add_edit.h"
+#include "del_database.h"
+#include "del_user.h"
+#include "error_message.h"
+#include "insert_password.h"
+#include "new_database.h"
+#include "out_message.h"
+#include "print.h"
+#include "rename_table.h"
+#include "search.h"
+#include "settings.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/ModalHook.h"
-#include "ui/Pictures.h"
-#include "ui/ViewStyle.h"
-#include "ui_about_pellar.h"
-#include "ui_add_edit.h"
 #include "ui_main.h"
-#include "windows/about_pellar.h"
-#include "windows/add_edit.h"
-#include "windows/del_database.h"
-#include "windows/del_user.h"
-#include "windows/error_message.h"
-#include "windows/new_database.h"
-#include "windows/out_message.h"
-#include "windows/rename_table.h"
-#include "windows/search.h"
-#include "windows/settings.h"
 
 Tmain_form::Tmain_form(AppContext& app)
-    : QWidget(nullptr),
-      Table1(app.book.Table()),
-      DataSource1(app.book.DataSource()),
-      app_(app),
-      ui(std::make_unique<Ui::Tmain_form>()) {
+    : QWidget(nullptr), app_(app), ui(std::make_unique<Ui::Tmain_form>()) {
     ui->setupUi(this);
     // The window draws its own caption bar: no system buttons.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -128,8 +127,8 @@ void Tmain_form::SetPictures() {
 }
 
 void Tmain_form::BindControls() {
-    for (DBEdit* edit : findChildren<DBEdit*>()) edit->Bind(&DataSource1, edit->property("dataField").toString());
-    for (DBMemo* memo : findChildren<DBMemo*>()) memo->Bind(&DataSource1, memo->property("dataField").toString());
+    for (DBEdit* edit : findChildren<DBEdit*>()) edit->Bind(app_.book, edit->property("dataField").toString());
+    for (DBMemo* memo : findChildren<DBMemo*>()) memo->Bind(app_.book, memo->property("dataField").toString());
 }
 
 // The 17 buttons that follow the view style.
@@ -162,9 +161,68 @@ void Tmain_form::FormCreate() {
     VersionAuslesen();
 }
 
+void Tmain_form::CreateWindows() {
+    // Each window's own set-up runs while it is created: the dialogs read
+    // their language texts and the view style; the settings window's
+    // loading applies the stored settings once more, to this window and to
+    // the dialogs made before it. The print window takes this window's
+    // labels as they are now.
+    AppWindows& w = windows_;
+    w.addEdit = std::make_unique<Tadd_edit_form>(app_, this);
+    w.delUser = std::make_unique<Tdel_user_form>(app_, this);
+    w.errorMessage = std::make_unique<Terror_message_form>(this);
+    w.about = std::make_unique<Tabout_pellar_form>(app_, this);
+    w.delDatabase = std::make_unique<Tdel_database_form>(app_, this);
+    w.search = std::make_unique<Tsearch_form>(app_, this);
+    w.newDatabase = std::make_unique<Tnew_database_form>(app_, this);
+    w.insertPassword = std::make_unique<Tinsert_password_form>(app_, this);
+    w.outMessage = std::make_unique<Tout_message_form>(this);
+    app_.SetMessageWindows(w.errorMessage.get(), w.outMessage.get());
+    SettingsEffects effects;
+    effects.applyStyle = [this](address::ViewStyle style) { ApplyViewStyle(style); };
+    effects.showDate = [this](bool shown) {
+        if (shown)
+            ShowDate();
+        else
+            NoDate();
+    };
+    w.settings = std::make_unique<Tsettings_form>(app_, this, std::move(effects));
+    w.renameTable = std::make_unique<Trename_table_form>(app_, this);
+    w.print = std::make_unique<Tprint_form>(app_, this, ReportLabels());
+    letters_ = std::make_unique<Letters>(app_, this);
+    exchange_ = std::make_unique<ContactExchange>(app_, this);
+}
+
+void Tmain_form::StartPasswordCheck() {
+    if (!address::PasswordFileExists()) return;
+    if (app_.settings.PasswordOn()) {
+        // The query ends the program itself on a wrong entry or a cancel;
+        // the right password shows this window.
+        if (RunModal(*windows_.insertPassword) == QDialog::Accepted) show();
+        return;
+    }
+    app_.ShowError(
+        LangOr(app_.language.Load(), QStringLiteral("pwd_vergabe"), QStringLiteral("Fehlerhafte Passwortvergabe")));
+    app_.Terminate();
+}
+
+QStringList Tmain_form::ReportLabels() const {
+    const QLabel* labels[] = {
+        ui->Privat_l0, ui->Privat_l1, ui->Privat_l2, ui->Privat_l3, ui->Privat_l4, ui->Privat_l5, ui->Privat_l6,
+        ui->Privat_l7, ui->Privat_l8, ui->Privat_l9, ui->Privat_l10, ui->Privat_l11, ui->Geschaftlich_l0,
+        ui->Geschaftlich_l1, ui->Geschaftlich_l2, ui->Geschaftlich_l3, ui->Geschaftlich_l4, ui->Geschaftlich_l5,
+        ui->Geschaftlich_l6, ui->Geschaftlich_l7, ui->Geschaftlich_l8, ui->Geschaftlich_l9, ui->Geschaftlich_l10,
+        ui->Personlich_l0, ui->Personlich_l1, ui->Personlich_l2, ui->Personlich_l3, ui->Personlich_l4,
+        ui->kommentar_label};
+    static_assert(std::size(labels) == report::kRowCount);
+    QStringList texts;
+    for (const QLabel* label : labels) texts << label->text();
+    return texts;
+}
+
 void Tmain_form::UpdateData() {
-    ui->gesamt->setText(QString::number(Table1.RecordCount()));
-    ui->aktuell->setText(QString::number(Table1.RecNo()));
+    ui->gesamt->setText(QString::number(app_.book.RecordCount()));
+    ui->aktuell->setText(QString::number(app_.book.RecNo()));
 }
 
 void Tmain_form::UpdateOpenDB() {
@@ -195,51 +253,27 @@ void Tmain_form::ReadIniFile() {
 void Tmain_form::ReadLanguage() {
     const auto texts = app_.language.Load();
     auto text = [&](const char16_t* key) { return Lang(texts, QString::fromUtf16(key)); };
-    // The page captions and the first labels are the add/edit window's too,
-    // where that window exists already.
-    Ui::Tadd_edit_form* edit = app_.windows.addEdit ? &app_.windows.addEdit->Form() : nullptr;
-    auto page = [&](QWidget* mainPage, QWidget* editPage, const char16_t* key) {
-        const QString t = text(key);
-        ui->adresse->setTabText(ui->adresse->indexOf(mainPage), t);
-        if (edit) edit->adresseeinfugen->setTabText(edit->adresseeinfugen->indexOf(editPage), t);
+    auto page = [&](QWidget* page, const char16_t* key) { ui->adresse->setTabText(ui->adresse->indexOf(page), text(key)); };
+    page(ui->Privat, u"tab_privat");
+    page(ui->Geschaftlich, u"tab_geschä");
+    page(ui->Personlich, u"tab_persön");
+    page(ui->sonstiges, u"tab_sonsti");
+    const struct {
+        QLabel* label;
+        const char16_t* key;
+    } labels[] = {
+        {ui->Privat_l0, u"pri_vorname"},       {ui->Privat_l1, u"pri_nachname"},     {ui->Privat_l2, u"pri_spitzna"},
+        {ui->Privat_l3, u"pri_anschri"},       {ui->Privat_l4, u"pri_plz_ort"},      {ui->Privat_l5, u"pri_land___"},
+        {ui->Privat_l6, u"pri_bundesl"},       {ui->Privat_l7, u"pri_telefon"},      {ui->Privat_l8, u"pri_fax____"},
+        {ui->Privat_l9, u"pri_mobilte"},       {ui->Privat_l10, u"pri_email__"},     {ui->Privat_l11, u"pri_website"},
+        {ui->Geschaftlich_l0, u"ges_firma"},   {ui->Geschaftlich_l1, u"ges_abtei"},  {ui->Geschaftlich_l2, u"ges_ansch"},
+        {ui->Geschaftlich_l3, u"ges_plz_o"},   {ui->Geschaftlich_l4, u"ges_land_"},  {ui->Geschaftlich_l5, u"ges_bunde"},
+        {ui->Geschaftlich_l6, u"ges_telef"},   {ui->Geschaftlich_l7, u"ges_fax__"},  {ui->Geschaftlich_l8, u"ges_mobil"},
+        {ui->Geschaftlich_l9, u"ges_email"},   {ui->Geschaftlich_l10, u"ges_websi"}, {ui->Personlich_l0, u"per_ehepart"},
+        {ui->Personlich_l1, u"per_kinder_"},   {ui->Personlich_l2, u"per_geschle"},  {ui->Personlich_l3, u"per_geburts"},
+        {ui->Personlich_l4, u"per_hochzei"},
     };
-    page(ui->Privat, edit ? edit->Privat : nullptr, u"tab_privat");
-    page(ui->Geschaftlich, edit ? edit->Geschaftlich : nullptr, u"tab_geschä");
-    page(ui->Personlich, edit ? edit->Personlich : nullptr, u"tab_persön");
-    page(ui->sonstiges, edit ? edit->sonstiges : nullptr, u"tab_sonsti");
-    auto label = [&](QLabel* mainLabel, QLabel* editLabel, const char16_t* key) {
-        const QString t = text(key);
-        mainLabel->setText(t);
-        if (editLabel) editLabel->setText(t);
-    };
-    label(ui->Privat_l0, edit ? edit->Privat_l0 : nullptr, u"pri_vorname");
-    label(ui->Privat_l1, edit ? edit->Privat_l1 : nullptr, u"pri_nachname");
-    label(ui->Privat_l2, nullptr, u"pri_spitzna");
-    label(ui->Privat_l3, nullptr, u"pri_anschri");
-    label(ui->Privat_l4, nullptr, u"pri_plz_ort");
-    label(ui->Privat_l5, nullptr, u"pri_land___");
-    label(ui->Privat_l6, nullptr, u"pri_bundesl");
-    label(ui->Privat_l7, nullptr, u"pri_telefon");
-    label(ui->Privat_l8, nullptr, u"pri_fax____");
-    label(ui->Privat_l9, nullptr, u"pri_mobilte");
-    label(ui->Privat_l10, nullptr, u"pri_email__");
-    label(ui->Privat_l11, nullptr, u"pri_website");
-    label(ui->Geschaftlich_l0, edit ? edit->Geschaftlich_l0 : nullptr, u"ges_firma");
-    label(ui->Geschaftlich_l1, nullptr, u"ges_abtei");
-    label(ui->Geschaftlich_l2, nullptr, u"ges_ansch");
-    label(ui->Geschaftlich_l3, nullptr, u"ges_plz_o");
-    label(ui->Geschaftlich_l4, nullptr, u"ges_land_");
-    label(ui->Geschaftlich_l5, nullptr, u"ges_bunde");
-    label(ui->Geschaftlich_l6, nullptr, u"ges_telef");
-    label(ui->Geschaftlich_l7, nullptr, u"ges_fax__");
-    label(ui->Geschaftlich_l8, nullptr, u"ges_mobil");
-    label(ui->Geschaftlich_l9, nullptr, u"ges_email");
-    label(ui->Geschaftlich_l10, nullptr, u"ges_websi");
-    label(ui->Personlich_l0, edit ? edit->Personlich_l0 : nullptr, u"per_ehepart");
-    label(ui->Personlich_l1, nullptr, u"per_kinder_");
-    label(ui->Personlich_l2, nullptr, u"per_geschle");
-    label(ui->Personlich_l3, nullptr, u"per_geburts");
-    label(ui->Personlich_l4, nullptr, u"per_hochzei");
+    for (const auto& l : labels) l.label->setText(text(l.key));
     ui->SpeedButton16->setText(text(u"per_alter__"));
     ui->kommentar_label->setText(text(u"son_kommentar"));
     ui->navigation->setTitle(text(u"men_navigat"));
@@ -317,28 +351,36 @@ QString Tmain_form::AlterBeiGeburtstag(const QString& birthDate) {
 }
 
 void Tmain_form::SpeedButton16Click() {
-    const QString birthDate = ui->gebdatum->text();
+    const QString birthDate = QString::fromStdString(app_.book.CurrentText("gebdatum"));
     if (birthDate.isEmpty()) return;
-    ShowMessage(AlterBeiGeburtstag(birthDate));
+    app_.ShowMessage(AlterBeiGeburtstag(birthDate));
 }
 
 void Tmain_form::SpeedButton9Click() {
-    app_.windows.about->Form().version->setText(versionText_);
-    RunModal(*app_.windows.about);
+    windows_.about->ShowVersion(versionText_);
+    RunModal(*windows_.about);
 }
 
-void Tmain_form::PopupButton1Click() { RunModal(*app_.windows.settings); }
+void Tmain_form::PopupButton1Click() { RunModal(*windows_.settings); }
 
-void Tmain_form::WriteLog(const QString& message) { app_.log.Write(ToAnsi(message)); }
+void Tmain_form::WriteLog(const QString& message) { app_.WriteLog(message); }
 
-void Tmain_form::ShowError(const QString& text) {
-    app_.windows.errorMessage->SetText(text);
-    RunModal(*app_.windows.errorMessage);
-}
-
-void Tmain_form::ShowMessage(const QString& text) {
-    app_.windows.outMessage->SetText(text);
-    RunModal(*app_.windows.outMessage);
+void Tmain_form::ApplyViewStyle(address::ViewStyle style) {
+    if (style == address::ViewStyle::Flat) {
+        StyleFlatButtons();
+        FlatButton();
+        windows_.search->Flach();
+        windows_.addEdit->Flach();
+        windows_.newDatabase->Flach();
+        windows_.delUser->Flach();
+    } else {
+        StyleTabs();
+        NormalButton();
+        windows_.search->Normal();
+        windows_.addEdit->Normal();
+        windows_.newDatabase->Normal();
+        windows_.delUser->Normal();
+    }
 }
 
 void Tmain_form::FlatButton() {
@@ -379,39 +421,39 @@ void Tmain_form::ShowNormal() {
 }
 
 void Tmain_form::SpeedButton1Click() {
-    Table1.First();
+    app_.book.First();
     UpdateData();
 }
 
 void Tmain_form::SpeedButton2Click() {
-    Table1.Prior();
+    app_.book.Prior();
     UpdateData();
 }
 
 void Tmain_form::SpeedButton3Click() {
-    Table1.Next();
+    app_.book.Next();
     UpdateData();
 }
 
 void Tmain_form::SpeedButton4Click() {
-    Table1.Last();
+    app_.book.Last();
     UpdateData();
 }
 
 void Tmain_form::SpeedButton5Click() {
-    Table1.Insert();
-    RunModal(*app_.windows.addEdit);
+    app_.book.NewContact();
+    RunModal(*windows_.addEdit);
     UpdateData();
 }
 
 void Tmain_form::SpeedButton6Click() {
-    Table1.Edit();
-    RunModal(*app_.windows.addEdit);
+    app_.book.EditContact();
+    RunModal(*windows_.addEdit);
     UpdateData();
 }
 
 void Tmain_form::SpeedButton7Click() {
-    RunModal(*app_.windows.delUser);
+    RunModal(*windows_.delUser);
     UpdateData();
 }
 
@@ -420,29 +462,40 @@ void Tmain_form::SpeedButton10Click() {
     app_.quit();
 }
 
-void Tmain_form::SpeedButton11Click() { RunModal(*app_.windows.search); }
+void Tmain_form::SpeedButton11Click() {
+    // The search moved the cursor (or found nothing): the counters, and the
+    // list naming the open group.
+    if (RunModal(*windows_.search) != QDialog::Accepted) return;
+    UpdateData();
+    SelectGroup(GroupName());
+}
 
 void Tmain_form::SpeedButton12Click() {
-    app_.windows.newDatabase->ClearName();
-    RunModal(*app_.windows.newDatabase);
+    windows_.newDatabase->ClearName();
+    if (RunModal(*windows_.newDatabase) != QDialog::Accepted) return;
+    // The new group (or the existing one of that name) is open.
+    UpdateData();
+    UpdateOpenDB();
 }
 
 void Tmain_form::SpeedButton13Click() {
     if (app_.book.IsDefaultGroup()) {
-        ShowError(errNoRename_);
+        app_.ShowError(errNoRename_);
         return;
     }
-    app_.windows.renameTable->ClearName();
-    RunModal(*app_.windows.renameTable);
+    windows_.renameTable->ClearName();
+    if (RunModal(*windows_.renameTable) != QDialog::Accepted) return;
+    UpdateData();
+    UpdateOpenDB();
 }
 
 void Tmain_form::SpeedButton14Click() {
     if (app_.book.IsDefaultGroup()) {
-        ShowError(errNoDelete_);
+        app_.ShowError(errNoDelete_);
         return;
     }
-    app_.windows.delDatabase->AskFor(GroupName());
-    RunModal(*app_.windows.delDatabase);
+    windows_.delDatabase->AskFor(GroupName());
+    RunModal(*windows_.delDatabase);
     UpdateData();
     UpdateOpenDB();
 }

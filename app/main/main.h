@@ -1,18 +1,22 @@
 #pragma once
 // The main window: the current record of the open group on four pages,
 // navigation, the group list and counters, the tray, and the start of every
-// other action.
+// other action. It creates and opens the other windows, tells each what it
+// shows, and refreshes what it shows itself once they close; the group is
+// reached through the model (AppContext::book).
 #include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-#include "core/Age.h"
-#include "core/LanguageFile.h"
-#include "store/DataSource.h"
-#include "store/StoreTable.h"
+#include "Age.h"
+#include "AppWindows.h"
+#include "LanguageFile.h"
+#include "Settings.h"
 
 class AppContext;
+class ContactExchange;
+class Letters;
 class QAction;
 class QLocale;
 class QSystemTrayIcon;
@@ -21,13 +25,6 @@ class QToolButton;
 namespace Ui {
 class Tmain_form;
 }
-namespace office {
-class Dispatch;
-}
-namespace address {
-struct Contact;
-struct CsvFile;
-}  // namespace address
 
 // Order and separator of the locale's short date format; day.month.year
 // with "." where the locale has none (C, POSIX).
@@ -39,14 +36,14 @@ public:
     explicit Tmain_form(AppContext& app);
     ~Tmain_form() override;
 
-    // The open group's table and its data source: the address book's own
-    // (AppContext::book), under the names the window has always given them.
-    store::TStoreTable& Table1;
-    store::TDataSource& DataSource1;
-
-    // Start-up, run by the program after the windows exist.
+    // Start-up, run by the program: the main window's own part, then the
+    // other windows in their fixed order.
     void FormCreate();
-    // Operations other windows call.
+    void CreateWindows();
+    // The start-password check, when the splash window hides: the query, or
+    // the error window and the end when the password state is wrong.
+    void StartPasswordCheck();
+    // The main window's own operations.
     void UpdateData();    // the record counters
     void UpdateOpenDB();  // the group list, the open group selected
     void ReadIniFile();   // language texts and the stored view settings
@@ -61,6 +58,9 @@ public:
     QString GroupName() const;
 
     // View operations.
+    // The view style chosen in the settings: this window and the dialogs
+    // that follow it at once (the rename window takes it at the next start).
+    void ApplyViewStyle(address::ViewStyle style);
     void FlatButton();
     void NormalButton();
     void StyleTabs();
@@ -109,9 +109,6 @@ public:
     Ui::Tmain_form& Form() { return *ui; }
     QSystemTrayIcon* Phantom1() const { return phantom_; }
     bool TrayFallback() const { return trayFallback_; }
-    // Shows a text in the error window or the result window.
-    void ShowError(const QString& text);
-    void ShowMessage(const QString& text);
 
 protected:
     // Closed through the window manager (Alt+F4, the task bar): the program
@@ -127,17 +124,17 @@ private:
     void BindControls();
     void SetPictures();
     void SetPage(int index);
-    // A letter: starts the word processor (or says it cannot), logs, runs
-    // the common start and then `body`, and lets go of the word processor.
-    void WordLetter(int headerAlignment, const std::function<void(const office::Dispatch& App)>& body);
-    void WordCommonStart(const office::Dispatch& App, int headerAlignment);
     void SetUpExchangeMenu();
     void ReadExchangeLanguage(const address::LanguageFile::Loading& texts);
-    bool ConfirmCsvColumns(const address::CsvFile& file);
-    void RunImport(const std::vector<address::Contact>& contacts);
+    // The captions of the labels the printed group repeats, in its rows'
+    // order.
+    QStringList ReportLabels() const;
 
     AppContext& app_;
     std::unique_ptr<Ui::Tmain_form> ui;
+    AppWindows windows_;
+    std::unique_ptr<Letters> letters_;
+    std::unique_ptr<ContactExchange> exchange_;
     QSystemTrayIcon* phantom_ = nullptr;
     bool trayFallback_ = false;
     QString versionText_;

@@ -1,4 +1,4 @@
-#include "windows/splash_screen.h"
+#include "splash_screen.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

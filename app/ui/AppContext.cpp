@@ -9,8 +9,10 @@
 #include <QTime>
 #include <QUrl>
 
-#include "office/WriterServer.h"
-#include "ui/AnsiText.h"
+#include "AnsiText.h"
+#include "ModalHook.h"
+#include "error_message.h"
+#include "out_message.h"
 
 namespace {
 
@@ -38,7 +40,6 @@ AppContext::AppContext(const std::string& programFolder)
     quit = [] { QCoreApplication::quit(); };
     // The new copy works in the same folder as this one: the groups are there.
     launch = [](const QString& program) { QProcess::startDetached(program, {}, QDir::currentPath()); };
-    createOleObject = office::StartWriterServer;
     today = [] { return QDate::currentDate(); };
     locale = [] { return QLocale::system(); };
 }
@@ -46,4 +47,21 @@ AppContext::AppContext(const std::string& programFolder)
 void AppContext::Terminate() {
     terminated_ = true;
     quit();
+}
+
+void AppContext::WriteLog(const QString& message) const { log.Write(ToAnsi(message)); }
+
+void AppContext::SetMessageWindows(Terror_message_form* errorWindow, Tout_message_form* resultWindow) {
+    errorWindow_ = errorWindow;
+    resultWindow_ = resultWindow;
+}
+
+void AppContext::ShowError(const QString& text) const {
+    errorWindow_->SetText(text);
+    RunModal(*errorWindow_);
+}
+
+void AppContext::ShowMessage(const QString& text) const {
+    resultWindow_->SetText(text);
+    RunModal(*resultWindow_);
 }

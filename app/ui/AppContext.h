@@ -1,20 +1,26 @@
 #pragma once
 // What the windows of the address book share: the settings file next to the
 // program, the language file, the activity log in the working directory, the
-// address book's groups with the open one, and the windows themselves,
-// created once at start-up in a fixed order.
+// address book's model (the open group), the error and result windows, and
+// the ways out of the program that tests replace. No window is reached
+// through it: the main window opens the others and tells them what they show.
 #include <QDate>
 #include <QLocale>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
-#include "AppWindows.h"
-#include "core/ActivityLog.h"
-#include "core/AddressBook.h"
-#include "core/LanguageFile.h"
-#include "core/Settings.h"
-#include "office/Automation.h"
+#include "ActivityLog.h"
+#include "AddressBook.h"
+#include "LanguageFile.h"
+#include "Settings.h"
+
+namespace office {
+class AutomationServer;
+}
+class Terror_message_form;
+class Tout_message_form;
 
 class AppContext {
 public:
@@ -25,7 +31,7 @@ public:
     address::Settings settings;
     address::LanguageFile language;
     address::ActivityLog log;
-    // The open group's table, which the windows' controls are bound to.
+    // The model: the open group and everything done to it.
     address::AddressBook book;
     // Opens a "mailto:" or web address; tests replace it.
     std::function<void(const QString& address)> openUrl;
@@ -34,20 +40,29 @@ public:
     // Starts a new copy of the program from its own file; tests replace it.
     std::function<void(const QString& program)> launch;
     // Starts the automation server of a programmatic identifier
-    // ("Word.Application": LibreOffice Writer); raises
+    // ("Word.Application": LibreOffice Writer, set by the program); raises
     // office::ServerUnavailable. Tests put a recorder in its place.
     std::function<std::unique_ptr<office::AutomationServer>(const std::string& progId)> createOleObject;
     // Today's date and the user's locale (date format); tests fix them.
     std::function<QDate()> today;
     std::function<QLocale()> locale;
-    // Last, so that the windows go before everything they use.
-    AppWindows windows;
 
     // Ends the program for good: the event loop is told to stop and start-up
     // does not go on into it.
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // One line of the activity log (when the setting "Log" is on).
+    void WriteLog(const QString& message) const;
+    // Shows a text in the error window or the result window, modally.
+    void ShowError(const QString& text) const;
+    void ShowMessage(const QString& text) const;
+    // The two message windows, made by the main window as start-up creates
+    // the windows; they live as long as it does.
+    void SetMessageWindows(Terror_message_form* errorWindow, Tout_message_form* resultWindow);
+
 private:
     bool terminated_ = false;
+    Terror_message_form* errorWindow_ = nullptr;
+    Tout_message_form* resultWindow_ = nullptr;
 };

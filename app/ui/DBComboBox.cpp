@@ -1,4 +1,4 @@
-#include "controls/DBComboBox.h"
+#include "DBComboBox.h"
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);

@@ -3,7 +3,7 @@
 // entry.
 #include <QComboBox>
 
-#include "controls/DataControl.h"
+#include "DataControl.h"
 
 class DBComboBox : public QComboBox, public DataControl {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "controls/DBEdit.h"
+#include "DBEdit.h"
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     ApplyReadOnly(true);

@@ -3,7 +3,7 @@
 // in characters.
 #include <QLineEdit>
 
-#include "controls/DataControl.h"
+#include "DataControl.h"
 
 class DBEdit : public QLineEdit, public DataControl {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "controls/DBMemo.h"
+#include "DBMemo.h"
 
 #include <QKeyEvent>
 

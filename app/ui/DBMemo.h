@@ -4,7 +4,7 @@
 // in a single-line one; Enter and Ctrl+Enter start a new line.
 #include <QPlainTextEdit>
 
-#include "controls/DataControl.h"
+#include "DataControl.h"
 
 class DBMemo : public QPlainTextEdit, public DataControl {
     Q_OBJECT

@@ -1,9 +1,10 @@
-#include "controls/DataControl.h"
+#include "DataControl.h"
 
-#include "ui/AnsiText.h"
+#include "AddressBook.h"
+#include "AnsiText.h"
 #include "ui/ErrorGuard.h"
 
-void DataControl::Bind(store::TDataSource* source, const QString& field) {
+void DataControl::Bind(address::AddressBook& book, const QString& field) {
     link_.FieldName = field.toStdString();
     link_.OnDataChange = [this] {
         if (!writing_) ShowText(FieldText());
@@ -11,7 +12,7 @@ void DataControl::Bind(store::TDataSource* source, const QString& field) {
     link_.OnActiveChange = [this] {
         if (store::TField* f = link_.Field()) FieldBound(f->Size());
     };
-    link_.SetDataSource(source);
+    book.Link(link_);
     if (store::TField* f = link_.Field()) FieldBound(f->Size());
     ShowText(FieldText());
 }

@@ -1,18 +1,22 @@
 #pragma once
-// What the data-aware controls share: a field data link on a data source,
-// the field's text as a QString, and writing the user's input back.
+// What the data-aware controls share: a field data link that the address
+// book's model links to the open group, the field's text as a QString, and
+// writing the user's input back.
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 #include "store/DataSource.h"
+
+class QWidget;
+namespace address {
+class AddressBook;
+}
 
 class DataControl {
 public:
     virtual ~DataControl() = default;
-    // Binds the control to `field` of the dataset behind `source`.
-    void Bind(store::TDataSource* source, const QString& field);
+    // Binds the control to `field` of the open group: the model links it.
+    void Bind(address::AddressBook& book, const QString& field);
     QString FieldName() const { return QString::fromStdString(link_.FieldName); }
     // Read-only controls show the field; editable ones also write it.
     void SetEditable(bool editable) { editable_ = editable; ApplyReadOnly(!editable); }

@@ -1,4 +1,4 @@
-#include "windows/error_message.h"
+#include "error_message.h"
 
 #include "ui_error_message.h"
 

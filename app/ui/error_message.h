@@ -2,7 +2,7 @@
 // The error window: a yellow message and "&OK".
 #include <memory>
 
-#include "ui/MessageWindow.h"
+#include "MessageWindow.h"
 
 namespace Ui {
 class Terror_message_form;

@@ -1,4 +1,4 @@
-#include "windows/out_message.h"
+#include "out_message.h"
 
 #include "ui_out_message.h"
 

@@ -2,7 +2,7 @@
 // The result window: a white message and "&OK".
 #include <memory>
 
-#include "ui/MessageWindow.h"
+#include "MessageWindow.h"
 
 namespace Ui {
 class Tout_message_form;

@@ -1,16 +1,15 @@
-#include "windows/add_edit.h"
+#include "add_edit.h"
 
 #include <QMessageBox>
 
+#include "AnsiText.h"
 #include "AppContext.h"
-#include "ui/AnsiText.h"
+#include "Language.h"
+#include "ModalHook.h"
+#include "ViewStyle.h"
+#include "WindowFrame.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/ModalHook.h"
-#include "ui/ViewStyle.h"
-#include "ui/WindowFrame.h"
 #include "ui_add_edit.h"
-#include "windows/main.h"
 
 Tadd_edit_form::Tadd_edit_form(AppContext& app, QWidget* parent)
     : QDialog(parent), app_(app), ui(std::make_unique<Ui::Tadd_edit_form>()) {
@@ -18,16 +17,17 @@ Tadd_edit_form::Tadd_edit_form(AppContext& app, QWidget* parent)
     // Closing the window is "&Abbrechen".
     DialogFrame(this);
     ui->geschlecht->addItems({QStringLiteral("Männlich"), QStringLiteral("Weiblich")});
-    store::TDataSource* source = &app_.book.DataSource();
+    // The controls work on the open group's current record, which the
+    // opener put into insert or edit state.
     for (DBEdit* edit : findChildren<DBEdit*>()) {
-        edit->Bind(source, edit->property("dataField").toString());
+        edit->Bind(app_.book, edit->property("dataField").toString());
         edit->SetEditable(true);
     }
     for (DBMemo* memo : findChildren<DBMemo*>()) {
-        memo->Bind(source, memo->property("dataField").toString());
+        memo->Bind(app_.book, memo->property("dataField").toString());
         memo->SetEditable(true);
     }
-    ui->geschlecht->Bind(source, QStringLiteral("geschlecht"));
+    ui->geschlecht->Bind(app_.book, QStringLiteral("geschlecht"));
     ui->geschlecht->SetEditable(true);
     ui->adresseeinfugen->setCurrentIndex(0);
     for (DBEdit* edit : findChildren<DBEdit*>()) connect(edit, &QLineEdit::textChanged, this, [this] { UpdateHints(); });
@@ -163,21 +163,16 @@ bool Tadd_edit_form::ConfirmStorage() {
 
 void Tadd_edit_form::OkClick() {
     if (!ConfirmStorage()) return;  // the window stays for a correction
-    Tmain_form& main = *app_.windows.main;
-    store::TStoreTable& table = app_.book.Table();
     // When the files refused the record (a full disk), it was posted all the
     // same and the window stayed open: "&OK" again only writes it.
-    const store::TDataSetState state = table.State();
-    if (state == store::TDataSetState::dsInsert || state == store::TDataSetState::dsEdit) table.Post();
-    app_.book.Commit();
-    main.WriteLog(QStringLiteral("Datensatz \"%1\" in \"%2\" hinzugefügt / bearbeitet")
-                      .arg(ui->pvornachname->text(), main.GroupName()));
-    main.UpdateData();
+    app_.book.SaveContact();
+    app_.WriteLog(QStringLiteral("Datensatz \"%1\" in \"%2\" hinzugefügt / bearbeitet")
+                      .arg(ui->pvornachname->text(), FromFileName(app_.book.GroupName())));
     accept();
 }
 
 void Tadd_edit_form::CancelClick() {
-    app_.book.Table().Cancel();
+    app_.book.CancelContact();
     QDialog::reject();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The add/edit window: editable controls on the open group's current record.
-// "&OK" posts, writes the group's files and logs, "&Abbrechen" cancels.
+// The add/edit window: editable controls on the open group's current record,
+// which its opener has made a new one or put into edit state. "&OK" saves it
+// through the model (posted and written to the files) and logs, "&Abbrechen"
+// drops it; the opener then shows the new counts.
 // What the group cannot store as typed (characters Windows-1252 lacks, a
 // memo longer than its field) is shown while typing and asked about before
 // it is stored.

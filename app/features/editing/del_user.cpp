@@ -1,11 +1,10 @@
-#include "windows/del_user.h"
+#include "del_user.h"
 
+#include "AnsiText.h"
 #include "AppContext.h"
+#include "Language.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
 #include "ui_del_user.h"
-#include "ui_main.h"
-#include "windows/main.h"
 
 Tdel_user_form::Tdel_user_form(AppContext& app, QWidget* parent)
     : MessageWindow(parent), app_(app), ui(std::make_unique<Ui::Tdel_user_form>()) {
@@ -39,12 +38,10 @@ void Tdel_user_form::Flach() {
 Tdel_user_form::~Tdel_user_form() = default;
 
 void Tdel_user_form::DeleteClick() {
-    Tmain_form& main = *app_.windows.main;
     // The entry is written before the deletion, which may still fail.
-    main.WriteLog(QStringLiteral("Datensatz \"%1\" in \"%2\" gelöscht")
-                      .arg(main.Form().pvornachname->text(), main.GroupName()));
-    app_.book.Table().Delete();
-    app_.book.Commit();
-    main.UpdateData();
+    app_.WriteLog(QStringLiteral("Datensatz \"%1\" in \"%2\" gelöscht")
+                      .arg(QString::fromStdString(app_.book.CurrentText("pvornachname")),
+                           FromFileName(app_.book.GroupName())));
+    app_.book.DeleteContact();
     accept();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The record-deletion confirmation.
+// The record-deletion confirmation: "&Löschen" logs and deletes the open
+// group's current record through the model; the opener shows the new counts.
 #include <memory>
 
-#include "ui/MessageWindow.h"
+#include "MessageWindow.h"
 
 class AppContext;
 namespace Ui {

@@ -1,27 +1,24 @@
-// The main window's import and export of contacts: a menu on the settings
-// button, the file choosers, the CSV columns' preview, the progress of a
-// long import and the result. The mapping and the batch are the address
-// book's own (exchange/GroupExchange), shared with tablectl.
+// Import and export of contacts in the windows. The mapping and the batch
+// are the address book's own (GroupExchange), shared with tablectl.
+#include "ContactExchange.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QMenu>
-#include <QStyle>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
 
+#include <algorithm>
+
+#include "AnsiText.h"
 #include "AppContext.h"
-#include "Csv.h"
 #include "GroupExchange.h"
+#include "Language.h"
+#include "ModalHook.h"
 #include "VCardReader.h"
-#include "ui/AnsiText.h"
-#include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/ModalHook.h"
-#include "ui_main.h"
-#include "windows/main.h"
 
 namespace {
 
@@ -56,33 +53,8 @@ QString ChooseFile(QWidget* parent, const QString& title, QFileDialog::AcceptMod
 
 }  // namespace
 
-void Tmain_form::SetUpExchangeMenu() {
-    auto* menu = new QMenu(ui->PopupButton1);
-    menu->setObjectName(QStringLiteral("exchangeMenu"));
-    importAction_ = menu->addAction(QStringLiteral("Importieren…"));
-    exportAction_ = menu->addAction(QStringLiteral("Exportieren…"));
-    connect(importAction_, &QAction::triggered, this, [this] { Guarded(this, [this] { ImportClick(); }); });
-    connect(exportAction_, &QAction::triggered, this, [this] { Guarded(this, [this] { ExportClick(); }); });
-    // A click still opens the settings; the arrow beside it opens the menu.
-    ui->PopupButton1->setMenu(menu);
-    ui->PopupButton1->setPopupMode(QToolButton::MenuButtonPopup);
-}
-
-void Tmain_form::ReadExchangeLanguage(const address::LanguageFile::Loading& texts) {
-    importAction_->setText(LangOr(texts, QStringLiteral("imp_import"), QStringLiteral("Importieren…")));
-    exportAction_->setText(LangOr(texts, QStringLiteral("imp_export"), QStringLiteral("Exportieren…")));
-    // The style's size hint leaves the caption too little room beside the
-    // menu arrow ("Op…en"): the button is made wide enough for its caption,
-    // picture and arrow.
-    QToolButton* button = ui->PopupButton1;
-    const QString caption = QString(button->text()).remove(QLatin1Char('&'));
-    const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + button->iconSize().width() + arrow +
-                            4 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button));
-}
-
 // The CSV columns and the fields they go to, before anything is stored.
-bool Tmain_form::ConfirmCsvColumns(const address::CsvFile& file) {
+bool ContactExchange::ConfirmCsvColumns(const address::CsvFile& file) {
     const auto texts = app_.language.Load();
     QStringList lines;
     for (const auto& column : file.columns)
@@ -90,7 +62,7 @@ bool Tmain_form::ConfirmCsvColumns(const address::CsvFile& file) {
                                              column.field.empty()
                                                  ? LangOr(texts, QStringLiteral("imp_keinfeld"), QStringLiteral("(kein Feld)"))
                                                  : Utf8(column.field));
-    QMessageBox box(this);
+    QMessageBox box(owner_);
     box.setWindowTitle(LangOr(texts, QStringLiteral("imp_spalten"), QStringLiteral("Spalten der CSV-Datei")));
     box.setText(LangOr(texts, QStringLiteral("imp_vorschau"), QStringLiteral("%1 Adressen; die Spalten gehen in diese Felder:"))
                     .arg(file.rows.size()));
@@ -102,15 +74,15 @@ bool Tmain_form::ConfirmCsvColumns(const address::CsvFile& file) {
     return box.clickedButton() == yes;
 }
 
-void Tmain_form::ImportClick() {
+void ContactExchange::Import(const std::function<void()>& stored) {
     const auto texts = app_.language.Load();
-    const QString path = ChooseFile(this, LangOr(texts, QStringLiteral("imp_titel"), QStringLiteral("Adressen importieren")),
+    const QString path = ChooseFile(owner_, LangOr(texts, QStringLiteral("imp_titel"), QStringLiteral("Adressen importieren")),
                                     QFileDialog::AcceptOpen,
                                     {QStringLiteral("vCard, CSV (*.vcf *.vcard *.csv)"), QStringLiteral("* (*)")});
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(LangOr(texts, QStringLiteral("imp_nichtles"), QStringLiteral("Die Datei %1 kann nicht gelesen werden."))
+        app_.ShowError(LangOr(texts, QStringLiteral("imp_nichtles"), QStringLiteral("Die Datei %1 kann nicht gelesen werden."))
                       .arg(path));
         return;
     }
@@ -123,17 +95,17 @@ void Tmain_form::ImportClick() {
     } else {
         contacts = address::ReadVCards(bytes);
     }
-    RunImport(contacts);
+    RunImport(contacts, stored);
 }
 
-void Tmain_form::RunImport(const std::vector<address::Contact>& contacts) {
+void ContactExchange::RunImport(const std::vector<address::Contact>& contacts, const std::function<void()>& stored) {
     const auto texts = app_.language.Load();
     QProgressDialog progress(LangOr(texts, QStringLiteral("imp_laeuft"), QStringLiteral("Adressen werden importiert …")),
                              LangOr(texts, QStringLiteral("imp_abbruch"), QStringLiteral("Abbrechen")), 0,
-                             static_cast<int>(contacts.size()), this);
+                             static_cast<int>(contacts.size()), owner_);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    const address::ImportOutcome outcome = address::ImportContacts(Table1, contacts, [&](size_t done, size_t total) {
+    const address::ImportOutcome outcome = app_.book.Import(contacts, [&](size_t done, size_t total) {
         if (done % 50 == 0 || done == total) {
             progress.setValue(static_cast<int>(done));
             QCoreApplication::processEvents();
@@ -141,24 +113,25 @@ void Tmain_form::RunImport(const std::vector<address::Contact>& contacts) {
         return !(cancelImport && cancelImport(done)) && !progress.wasCanceled();
     });
     progress.reset();
-    UpdateData();
+    stored();
     if (outcome.cancelled) {
-        ShowMessage(LangOr(texts, QStringLiteral("imp_abgebr"),
+        app_.ShowMessage(LangOr(texts, QStringLiteral("imp_abgebr"),
                            QStringLiteral("Der Import wurde abgebrochen; die Gruppe ist unverändert.")));
         return;
     }
-    WriteLog(QStringLiteral("%1 Adressen in \"%2\" importiert").arg(outcome.imported).arg(GroupName()));
+    const QString group = FromFileName(app_.book.GroupName());
+    app_.WriteLog(QStringLiteral("%1 Adressen in \"%2\" importiert").arg(outcome.imported).arg(group));
     QStringList lines;
     lines << LangOr(texts, QStringLiteral("imp_anzahl"), QStringLiteral("%1 Adressen importiert.")).arg(outcome.imported);
     List(lines, LangOr(texts, QStringLiteral("imp_geaendert"), QStringLiteral("%1 geändert (\"?\" für Zeichen, die nicht gespeichert werden können; Feld: Länge für gekürzte Texte):")), outcome.changed);
     List(lines, LangOr(texts, QStringLiteral("imp_uebersprungen"), QStringLiteral("%1 übersprungen:")), outcome.skipped);
     List(lines, LangOr(texts, QStringLiteral("imp_ohnefeld"), QStringLiteral("%1 mit Angaben ohne Feld (nicht übernommen):")), outcome.unmapped);
-    ShowMessage(lines.join(QLatin1Char('\n')));
+    app_.ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
-void Tmain_form::ExportClick() {
+void ContactExchange::Export() {
     const auto texts = app_.language.Load();
-    QMessageBox ask(this);
+    QMessageBox ask(owner_);
     ask.setText(LangOr(texts, QStringLiteral("exp_frage"), QStringLiteral("Was soll exportiert werden?")));
     QPushButton* group = ask.addButton(LangOr(texts, QStringLiteral("exp_gruppe"), QStringLiteral("Die Gruppe")), QMessageBox::AcceptRole);
     QPushButton* current = ask.addButton(LangOr(texts, QStringLiteral("exp_aktuell"), QStringLiteral("Die aktuelle Adresse")), QMessageBox::AcceptRole);
@@ -172,7 +145,7 @@ void Tmain_form::ExportClick() {
     const QStringList filters = {QStringLiteral("vCard 3.0 (*.vcf)"), QStringLiteral("vCard 4.0 (*.vcf)"),
                                  QStringLiteral("vCard 2.1 (*.vcf)"), QStringLiteral("CSV (*.csv)")};
     QString filter;
-    QString path = ChooseFile(this, LangOr(texts, QStringLiteral("exp_titel"), QStringLiteral("Adressen exportieren")),
+    QString path = ChooseFile(owner_, LangOr(texts, QStringLiteral("exp_titel"), QStringLiteral("Adressen exportieren")),
                               QFileDialog::AcceptSave, filters, &filter);
     if (path.isEmpty()) return;
     const bool csv = filter == filters[3];
@@ -180,15 +153,16 @@ void Tmain_form::ExportClick() {
     address::VCardVersion version = address::VCardVersion::v30;
     if (filter == filters[1]) version = address::VCardVersion::v40;
     if (filter == filters[2]) version = address::VCardVersion::v21;
-    const std::string text = address::ExportRecords(Table1, csv ? address::ExchangeFormat::csv : address::ExchangeFormat::vcf,
-                                                    version, currentOnly);
-    const int count = currentOnly ? std::min(Table1.RecordCount(), 1) : Table1.RecordCount();
+    const std::string text =
+        app_.book.Export(csv ? address::ExchangeFormat::csv : address::ExchangeFormat::vcf, version, currentOnly);
+    const int records = app_.book.RecordCount();
+    const int count = currentOnly ? std::min(records, 1) : records;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0 || !out.commit()) {
-        ShowError(LangOr(texts, QStringLiteral("exp_nichtschr"), QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2"))
+        app_.ShowError(LangOr(texts, QStringLiteral("exp_nichtschr"), QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2"))
                       .arg(path, out.errorString()));
         return;
     }
-    WriteLog(QStringLiteral("%1 Adressen aus \"%2\" exportiert").arg(count).arg(GroupName()));
-    ShowMessage(LangOr(texts, QStringLiteral("exp_fertig"), QStringLiteral("%1 Adressen exportiert nach %2")).arg(count).arg(path));
+    app_.WriteLog(QStringLiteral("%1 Adressen aus \"%2\" exportiert").arg(count).arg(FromFileName(app_.book.GroupName())));
+    app_.ShowMessage(LangOr(texts, QStringLiteral("exp_fertig"), QStringLiteral("%1 Adressen exportiert nach %2")).arg(count).arg(path));
 }

@@ -1,12 +1,11 @@
-#include "ui/GroupNameDialog.h"
+#include "GroupNameDialog.h"
 
+#include "AnsiText.h"
 #include "AppContext.h"
-#include "core/GroupFiles.h"
-#include "ui/AnsiText.h"
+#include "GroupFiles.h"
+#include "Language.h"
+#include "WindowFrame.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/WindowFrame.h"
-#include "windows/main.h"
 
 void GroupNameDialog::SetUp(QPushButton* ok, QPushButton* cancel, QLineEdit* name) {
     DialogFrame(this);
@@ -36,15 +35,14 @@ void GroupNameDialog::LoadTexts(QLabel* label, const QString& textKey, const QSt
 }
 
 bool GroupNameDialog::CheckName(const QString& name) {
-    Tmain_form& main = *app_.windows.main;
     if (name.isEmpty()) {
-        main.ShowError(emptyNameText_);
+        app_.ShowError(emptyNameText_);
         nameField_->setFocus();  // for the next try, whatever was clicked
         return false;
     }
     const std::string reason = address::UnsafeGroupNameReason(ToFileName(name));
     if (!reason.empty()) {
-        main.ShowError(LangOr(app_.language.Load(), QString::fromStdString(address::UnsafeGroupNameKey(ToFileName(name))),
+        app_.ShowError(LangOr(app_.language.Load(), QString::fromStdString(address::UnsafeGroupNameKey(ToFileName(name))),
                               QString::fromStdString(reason)));
         nameField_->setFocus();
         return false;

@@ -1,11 +1,9 @@
-#include "windows/del_database.h"
+#include "del_database.h"
 
+#include "AnsiText.h"
 #include "AppContext.h"
-#include "ui/AnsiText.h"
-#include "ui/ErrorGuard.h"
-#include "ui/Language.h"
+#include "Language.h"
 #include "ui_del_database.h"
-#include "windows/main.h"
 
 Tdel_database_form::Tdel_database_form(AppContext& app, QWidget* parent)
     : MessageWindow(parent), app_(app), ui(std::make_unique<Ui::Tdel_database_form>()) {
@@ -36,7 +34,7 @@ void Tdel_database_form::DeleteClick() {
     // The group's files go directly; what cannot be deleted stays. The
     // deletion is logged before the default group is opened.
     const std::string name = app_.book.DeleteGroup();
-    app_.windows.main->WriteLog(QStringLiteral("Datenbank \"%1\" gelöscht").arg(FromFileName(name)));
+    app_.WriteLog(QStringLiteral("Datenbank \"%1\" gelöscht").arg(FromFileName(name)));
     app_.book.OpenDefaultGroup();
     accept();
 }

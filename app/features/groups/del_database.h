@@ -1,9 +1,10 @@
 #pragma once
-// The group-deletion confirmation. It names the group it deletes, so that
-// a wrong group is not deleted by mistake.
+// The group-deletion confirmation. It names the group it deletes (its opener
+// says which), so that a wrong group is not deleted by mistake; "&Löschen"
+// deletes the open group through the model and opens the default group.
 #include <memory>
 
-#include "ui/MessageWindow.h"
+#include "MessageWindow.h"
 
 class AppContext;
 namespace Ui {

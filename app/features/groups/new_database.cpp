@@ -1,11 +1,8 @@
-#include "windows/new_database.h"
+#include "new_database.h"
 
+#include "AnsiText.h"
 #include "AppContext.h"
-#include "ui/AnsiText.h"
-#include "ui/ErrorGuard.h"
-#include "ui/Language.h"
 #include "ui_new_database.h"
-#include "windows/main.h"
 
 Tnew_database_form::Tnew_database_form(AppContext& app, QWidget* parent)
     : GroupNameDialog(app, parent), ui(std::make_unique<Ui::Tnew_database_form>()) {
@@ -26,11 +23,7 @@ void Tnew_database_form::ClearName() { ui->Edit1->clear(); }
 void Tnew_database_form::OkClick() {
     const QString name = ui->Edit1->text();
     if (!CheckName(name)) return;
-    Tmain_form& main = *app_.windows.main;
-    main.WriteLog(QStringLiteral("Datenbank \"%1\" angelegt").arg(name));
+    app_.WriteLog(QStringLiteral("Datenbank \"%1\" angelegt").arg(name));
     app_.book.CreateGroup(ToFileName(name));  // an existing group of that name is opened as it is
-    main.UpdateData();
-    main.UpdateOpenDB();
-    main.SelectGroup(name);
     accept();
 }

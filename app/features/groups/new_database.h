@@ -1,8 +1,9 @@
 #pragma once
-// The new-group window.
+// The new-group window: "&OK" creates the group (or opens the one of that
+// name) through the model; accepted, the new group is open.
 #include <memory>
 
-#include "ui/GroupNameDialog.h"
+#include "GroupNameDialog.h"
 
 namespace Ui {
 class Tnew_database_form;

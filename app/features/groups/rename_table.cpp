@@ -1,12 +1,10 @@
-#include "windows/rename_table.h"
+#include "rename_table.h"
 
+#include "AnsiText.h"
 #include "AppContext.h"
-#include "core/GroupFiles.h"
-#include "ui/AnsiText.h"
-#include "ui/ErrorGuard.h"
-#include "ui/Language.h"
+#include "GroupFiles.h"
+#include "Language.h"
 #include "ui_rename_table.h"
-#include "windows/main.h"
 
 Trename_table_form::Trename_table_form(AppContext& app, QWidget* parent)
     : GroupNameDialog(app, parent), ui(std::make_unique<Ui::Trename_table_form>()) {
@@ -27,17 +25,14 @@ void Trename_table_form::OkClick() {
     const QString name = ui->Edit1->text();
     if (!CheckName(name)) return;
     if (name == QLatin1String("Default")) return;  // no message; the window stays
-    Tmain_form& main = *app_.windows.main;
-    const QString old = main.GroupName();
+    const QString old = FromFileName(app_.book.GroupName());
     // Renaming onto another group would replace its files and destroy it.
     if (name != old && app_.book.GroupExists(ToFileName(name))) {
-        main.ShowError(LangOr(app_.language.Load(), QString::fromLatin1(address::kGroupTakenKey),
+        app_.ShowError(LangOr(app_.language.Load(), QString::fromLatin1(address::kGroupTakenKey),
                               QString::fromUtf8(address::kGroupTakenText)));
         return;
     }
-    main.WriteLog(QStringLiteral("Gruppe \"%1\" in \"%2\" umbenannt.").arg(old, name));
+    app_.WriteLog(QStringLiteral("Gruppe \"%1\" in \"%2\" umbenannt.").arg(old, name));
     app_.book.RenameGroup(ToFileName(name));
-    main.UpdateData();
-    main.UpdateOpenDB();
     accept();
 }

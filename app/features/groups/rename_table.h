@@ -1,8 +1,9 @@
 #pragma once
-// The rename window for the open group.
+// The rename window for the open group: "&OK" renames it through the model;
+// accepted, the group is open under its new name.
 #include <memory>
 
-#include "ui/GroupNameDialog.h"
+#include "GroupNameDialog.h"
 
 namespace Ui {
 class Trename_table_form;

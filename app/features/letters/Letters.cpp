@@ -1,19 +1,19 @@
-// The main window's letters: "&Brief" starts the word processor through its
-// automation interface and types a private or business letter to the contact
-// shown. The conversation is the word processor's published one (seek-view
+// The letters: the word processor is started through its automation
+// interface and a private or business letter to the contact typed. The
+// conversation is the word processor's published one (seek-view
 // 0 body, 9 header, 10 footer; view types 1 normal, 2 outline, 5 master
 // document, 3 print layout; alignment 0 left, 1 centred), so it reads the
 // same whichever word processor answers it.
+#include "Letters.h"
+
 #include <QMessageBox>
 
 #include "AppContext.h"
-#include "core/Maker.h"
-#include "office/Automation.h"
+#include "Automation.h"
+#include "Language.h"
+#include "Maker.h"
+#include "ModalHook.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/ModalHook.h"
-#include "ui_main.h"
-#include "windows/main.h"
 
 namespace {
 
@@ -37,16 +37,12 @@ void Font(const office::Dispatch& App, const char* name, int size, bool bold) {
     App["Selection"]["Font"].Put("Bold", bold);
 }
 
+// The texts as the contact's fields hold them.
+QString Text(const address::Contact& contact, const char* field) { return QString::fromStdString(contact[field]); }
+
 }  // namespace
 
-void Tmain_form::SpeedButton15Click() {
-    // The page's name decides, not its caption, which the language file sets.
-    const QString page = ui->adresse->currentWidget()->objectName();
-    if (page == QLatin1String("Privat")) LadePrivatInWord();
-    else if (page == QLatin1String("Geschaftlich")) LadeGeschInWord();
-}
-
-void Tmain_form::LadePrivatInWord() {
+void Letters::LadePrivatInWord(const address::Contact& contact) {
     // Read at every letter, so a language chosen since the start counts,
     // and read even when the word processor then does not start.
     const auto texts = app_.language.Load();
@@ -54,39 +50,39 @@ void Tmain_form::LadePrivatInWord() {
     const QString herr = Lang(texts, QStringLiteral("adr_sgeherr"));
     const QString frau = Lang(texts, QStringLiteral("adr_sgefrau"));
     WordLetter(kAlignLeft, [&](const office::Dispatch& App) {
-        TypeText(App, ui->pvornachname->text() + QLatin1Char(' ') + ui->pnachname->text());
+        TypeText(App, Text(contact, "pvornachname") + QLatin1Char(' ') + Text(contact, "pnachname"));
         TypeParagraphs(App, 1);
-        TypeText(App, ui->panschrift->text());
+        TypeText(App, Text(contact, "panschrift"));
         TypeParagraphs(App, 2);
         Font(App, "Times New Roman", 12, true);
-        TypeText(App, ui->pplz->text() + QLatin1Char(' ') + ui->port->text());
+        TypeText(App, Text(contact, "pplz") + QLatin1Char(' ') + Text(contact, "port"));
         TypeParagraphs(App, 4);
         Font(App, "Arial", 10, false);
         TypeText(App, betreff);
         TypeParagraphs(App, 3);
         Font(App, "Times New Roman", 12, false);
-        const QString salutation = ui->geschlecht->text() == QStringLiteral("Männlich") ? herr : frau;
-        TypeText(App, salutation + QLatin1Char(' ') + ui->pvornachname->text());
+        const QString salutation = Text(contact, "geschlecht") == QStringLiteral("Männlich") ? herr : frau;
+        TypeText(App, salutation + QLatin1Char(' ') + Text(contact, "pvornachname"));
     });
 }
 
-void Tmain_form::LadeGeschInWord() {
+void Letters::LadeGeschInWord(const address::Contact& contact) {
     WordLetter(kAlignCenter, [&](const office::Dispatch& App) {
-        TypeText(App, ui->gfirma->text());
+        TypeText(App, Text(contact, "gfirma"));
         TypeParagraphs(App, 1);
-        TypeText(App, ui->gabteilung->text());
+        TypeText(App, Text(contact, "gabteilung"));
         TypeParagraphs(App, 1);
-        TypeText(App, ui->ganschrift->text());
+        TypeText(App, Text(contact, "ganschrift"));
         TypeParagraphs(App, 2);
         Font(App, "Times New Roman", 12, true);
-        TypeText(App, ui->gplz->text() + QLatin1Char(' ') + ui->gort->text());
+        TypeText(App, Text(contact, "gplz") + QLatin1Char(' ') + Text(contact, "gort"));
         TypeParagraphs(App, 4);
         Font(App, "Arial", 10, false);
         TypeText(App, QStringLiteral("Betreff"));
     });
 }
 
-void Tmain_form::WordLetter(int headerAlignment, const std::function<void(const office::Dispatch& App)>& body) {
+void Letters::WordLetter(int headerAlignment, const std::function<void(const office::Dispatch& App)>& body) {
     std::unique_ptr<office::AutomationServer> server;
     try {
         server = app_.createOleObject("Word.Application");
@@ -96,11 +92,11 @@ void Tmain_form::WordLetter(int headerAlignment, const std::function<void(const 
                         LangOr(app_.language.Load(), QStringLiteral("brf_kein_prog"),
                                QStringLiteral("%1 konnte nicht gestartet werden! Prüfen Sie bitte nach, ob %1 installiert ist!"))
                             .arg(product),
-                        QMessageBox::Ok, this);
+                        QMessageBox::Ok, owner_);
         RunModal(box);
         return;
     }
-    WriteLog(QStringLiteral("Adresse in Word geladen"));
+    app_.WriteLog(QStringLiteral("Adresse in Word geladen"));
     const office::Dispatch App(*server, std::string());
     // The conversation ends with the program letting go of the server, also
     // when a call failed: what was typed so far stays in the document.
@@ -108,13 +104,13 @@ void Tmain_form::WordLetter(int headerAlignment, const std::function<void(const 
         WordCommonStart(App, headerAlignment);
         body(App);
     } catch (...) {
-        Guarded(this, [&] { server->Release(); });
+        Guarded(owner_, [&] { server->Release(); });
         throw;
     }
     server->Release();
 }
 
-void Tmain_form::WordCommonStart(const office::Dispatch& App, int headerAlignment) {
+void Letters::WordCommonStart(const office::Dispatch& App, int headerAlignment) {
     App.Put("Visible", true);
     App["Documents"].Call("Add");
     if (App["ActiveWindow"]["View"].GetInt("SplitSpecial") != 0) App["ActiveWindow"].Item("Panes", 2).Call("Close");

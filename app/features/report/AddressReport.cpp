@@ -1,4 +1,4 @@
-#include "report/AddressReport.h"
+#include "AddressReport.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include "store/Win1252.h"
 
 namespace report {
 
@@ -61,9 +60,7 @@ QFont Arial(double points, bool bold = false, bool italic = false) {
     return font;
 }
 
-QString FieldText(const store::TStoreTable& table, const char* field) {
-    return QString::fromStdString(store::Cp1252ToUtf8(table.FieldByName(field).AsString()));
-}
+QString FieldText(const address::Contact& contact, const char* field) { return QString::fromStdString(contact[field]); }
 
 // Millimetres to the device's pixels, from the printable area's top left.
 class Mm {
@@ -104,19 +101,19 @@ void AddressReport::SetUpPage(QPagedPaintDevice& device) {
                                      QPageLayout::Millimeter));
 }
 
-void AddressReport::Print(QPagedPaintDevice& device, store::TStoreTable& table) const {
+void AddressReport::Print(QPagedPaintDevice& device, address::AddressBook& book) const {
     QPainter painter(&device);
     int page = 1;
     PageFrame(painter, page);
-    if (!table.Active()) return;
-    table.First();
-    while (!table.Eof()) {
-        Record(painter, table);
-        table.Next();
-        if (table.Eof()) break;
-        device.newPage();
-        PageFrame(painter, ++page);
-    }
+    bool first = true;
+    book.ForEachContact([&](const address::Contact& contact) {
+        if (!first) {
+            device.newPage();
+            PageFrame(painter, ++page);
+        }
+        first = false;
+        Record(painter, contact);
+    });
 }
 
 void AddressReport::PageFrame(QPainter& painter, int pageNumber) const {
@@ -132,7 +129,7 @@ void AddressReport::PageFrame(QPainter& painter, int pageNumber) const {
                      Qt::AlignHCenter | Qt::AlignTop, QString::number(pageNumber));
 }
 
-void AddressReport::Record(QPainter& painter, const store::TStoreTable& table) const {
+void AddressReport::Record(QPainter& painter, const address::Contact& contact) const {
     const Mm mm(*painter.device());
     const QFont labelFont = Arial(10, true), valueFont = Arial(10);
     const double line = QFontMetricsF(valueFont, painter.device()).height() / mm(1);
@@ -149,14 +146,14 @@ void AddressReport::Record(QPainter& painter, const store::TStoreTable& table) c
                              labels.value(int(i)));
         painter.setFont(valueFont);
         if (row.boxWidth > 0) {
-            DrawBox(painter, mm.Rect(kValueLeft, y, row.boxWidth, row.boxHeight), FieldText(table, row.field));
+            DrawBox(painter, mm.Rect(kValueLeft, y, row.boxWidth, row.boxHeight), FieldText(contact, row.field));
             continue;
         }
         // One line that grows to the right with its text.
-        painter.drawText(QPointF(mm(kValueLeft), mm(y) + painter.fontMetrics().ascent()), FieldText(table, row.field));
+        painter.drawText(QPointF(mm(kValueLeft), mm(y) + painter.fontMetrics().ascent()), FieldText(contact, row.field));
         if (row.second)
             painter.drawText(QPointF(mm(kSecondValueLeft), mm(y) + painter.fontMetrics().ascent()),
-                             FieldText(table, row.second));
+                             FieldText(contact, row.second));
     }
     painter.setFont(Arial(10, false, true));
     painter.drawText(QPointF(mm(kNotesLeft), mm(top + kBandTextTop) + painter.fontMetrics().ascent()),

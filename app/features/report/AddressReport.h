@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <array>
 
-#include "store/StoreTable.h"
+#include "AddressBook.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -37,14 +37,14 @@ public:
 
     // A4 portrait, 10 mm margins on every side.
     static void SetUpPage(QPagedPaintDevice& device);
-    // Walks `table` from its first record to its last, one page each; an
-    // empty or closed group gives one page with header and footer only. The
-    // cursor ends on the last record.
-    void Print(QPagedPaintDevice& device, store::TStoreTable& table) const;
+    // Walks the open group of `book` from its first contact to its last, one
+    // page each; an empty or closed group gives one page with header and
+    // footer only. The cursor ends on the last contact.
+    void Print(QPagedPaintDevice& device, address::AddressBook& book) const;
 
 private:
     void PageFrame(QPainter& painter, int pageNumber) const;
-    void Record(QPainter& painter, const store::TStoreTable& table) const;
+    void Record(QPainter& painter, const address::Contact& contact) const;
 };
 
 }  // namespace report

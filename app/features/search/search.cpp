@@ -1,13 +1,10 @@
-#include "windows/search.h"
+#include "search.h"
 
-#include "AddressSchema.h"
 #include "AppContext.h"
-#include "ui/AnsiText.h"
+#include "Language.h"
+#include "WindowFrame.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/WindowFrame.h"
 #include "ui_search.h"
-#include "windows/main.h"
 
 Tsearch_form::Tsearch_form(AppContext& app, QWidget* parent)
     : QDialog(parent), app_(app), ui(std::make_unique<Ui::Tsearch_form>()) {
@@ -44,21 +41,12 @@ void Tsearch_form::showEvent(QShowEvent* event) {
     ui->suchen->setFocus();
 }
 
-bool Tsearch_form::SearchInDatabase(const QString& text) {
-    store::TStoreTable& table = app_.book.Table();
-    const store::TVariant value = store::TVariant::String(ToAnsi(text));
-    for (const char* field : address::SearchFields())
-        if (table.Locate(field, value, store::loCaseInsensitive | store::loPartialKey)) return true;
-    return false;
-}
+bool Tsearch_form::SearchInDatabase(const QString& text) { return app_.book.Find(text.toStdString()); }
 
 void Tsearch_form::SearchClick() {
-    Tmain_form& main = *app_.windows.main;
     const QString text = ui->suchen->text();
-    main.WriteLog(QStringLiteral("Datenbank nach \"%1\" durchsucht").arg(text));
+    app_.WriteLog(QStringLiteral("Datenbank nach \"%1\" durchsucht").arg(text));
     SearchInDatabase(text);  // nothing found: no message, the cursor stays
-    main.UpdateData();
-    main.SelectGroup(main.GroupName());
     ui->suchen->clear();
     accept();
 }

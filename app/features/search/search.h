@@ -1,6 +1,7 @@
 #pragma once
 // The search window: the cursor goes to a record in which the text begins one
-// of the 25 searched fields, ignoring case.
+// of the 25 searched fields, ignoring case (AddressBook::Find). Accepted, it
+// has searched; its opener then shows where the cursor stands.
 #include <QDialog>
 #include <memory>
 
@@ -19,7 +20,7 @@ public:
     void ReadIniFile3();  // language texts and view style
     void Normal();
     void Flach();
-    // Locates the text field after field; true when one matched.
+    // The model's search; true when a field matched.
     bool SearchInDatabase(const QString& text);
 
 protected:

@@ -1,10 +1,10 @@
-#include "ui/FolderChooser.h"
+#include "FolderChooser.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "ui/ModalHook.h"
+#include "ModalHook.h"
 
 FolderChooser::FolderChooser(QWidget* parent) : QFileDialog(parent) {
     // The desktop's own dialog would not let a folder be named that does not

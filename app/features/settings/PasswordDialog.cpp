@@ -1,4 +1,4 @@
-#include "ui/PasswordDialog.h"
+#include "PasswordDialog.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -7,9 +7,9 @@
 #include <QShowEvent>
 
 #include "AppContext.h"
-#include "core/PasswordFile.h"
-#include "ui/ViewStyle.h"
-#include "ui/WindowFrame.h"
+#include "PasswordFile.h"
+#include "ViewStyle.h"
+#include "WindowFrame.h"
 
 PasswordDialog::PasswordDialog(AppContext& app, QWidget* parent) : QDialog(parent), app_(app) {
     DialogFrame(this);

@@ -1,16 +1,16 @@
-#include "windows/change_password.h"
+#include "change_password.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <cstdio>
 
+#include "AnsiText.h"
 #include "AppContext.h"
-#include "core/PasswordFile.h"
+#include "Language.h"
+#include "ModalHook.h"
+#include "PasswordFile.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/ModalHook.h"
 #include "ui_change_password.h"
-#include "windows/main.h"
 
 Tchange_password_form::Tchange_password_form(AppContext& app, QWidget* parent)
     : PasswordDialog(app, parent), ui(std::make_unique<Ui::Tchange_password_form>()) {
@@ -37,7 +37,7 @@ void Tchange_password_form::FormCreate() {
 
 void Tchange_password_form::uebernehmenClick() {
     if (StoredPassword(en) != ToAnsi(ui->altpwd->text())) {
-        app_.windows.main->ShowError(LangOr(app_.language.Load(), QStringLiteral("pwd_falsch"), QStringLiteral("Falsches Passwort eigegeben!")));
+        app_.ShowError(LangOr(app_.language.Load(), QStringLiteral("pwd_falsch"), QStringLiteral("Falsches Passwort eigegeben!")));
         return;
     }
     StorePassword(en, ToAnsi(ui->neupwd->text()));

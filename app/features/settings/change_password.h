@@ -2,7 +2,7 @@
 // Changing or deleting the start password; both need the old password.
 #include <memory>
 
-#include "ui/PasswordDialog.h"
+#include "PasswordDialog.h"
 
 namespace Ui {
 class Tchange_password_form;

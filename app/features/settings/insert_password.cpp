@@ -1,13 +1,13 @@
-#include "windows/insert_password.h"
+#include "insert_password.h"
 
 #include <QMessageBox>
 
+#include "AnsiText.h"
 #include "AppContext.h"
+#include "Language.h"
+#include "ModalHook.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
-#include "ui/ModalHook.h"
 #include "ui_insert_password.h"
-#include "windows/main.h"
 
 Tinsert_password_form::Tinsert_password_form(AppContext& app, QWidget* parent)
     : PasswordDialog(app, parent), ui(std::make_unique<Ui::Tinsert_password_form>()) {
@@ -29,8 +29,8 @@ void Tinsert_password_form::FormCreate() {
 }
 
 void Tinsert_password_form::SpeedButton1Click() {
+    // The right password: accepted, and the opener shows the main window.
     if (StoredPassword(en) == ToAnsi(ui->passwd->text())) {
-        app_.windows.main->show();
         accept();
         return;
     }

@@ -1,9 +1,9 @@
 #pragma once
-// The password query at start: the right password lets start-up go on; a
-// wrong one or "&Abbrechen" ends the program.
+// The password query at start: the right password lets start-up go on (the
+// query is accepted); a wrong one or "&Abbrechen" ends the program.
 #include <memory>
 
-#include "ui/PasswordDialog.h"
+#include "PasswordDialog.h"
 
 namespace Ui {
 class Tinsert_password_form;

@@ -1,10 +1,10 @@
-#include "windows/password.h"
+#include "password.h"
 
+#include "AnsiText.h"
 #include "AppContext.h"
+#include "Language.h"
 #include "ui/ErrorGuard.h"
-#include "ui/Language.h"
 #include "ui_password.h"
-#include "windows/main.h"
 
 Tpassword_form::Tpassword_form(AppContext& app, QWidget* parent)
     : PasswordDialog(app, parent), ui(std::make_unique<Ui::Tpassword_form>()) {
@@ -32,7 +32,7 @@ void Tpassword_form::SpeedButton1Click() {
     if (ui->pwd->text() != ui->pwd2->text()) {
         ui->pwd->clear();
         ui->pwd2->clear();
-        app_.windows.main->ShowError(LangOr(app_.language.Load(), QStringLiteral("pwd_keine_ueb"), QStringLiteral("Keine übereinstimmung")));
+        app_.ShowError(LangOr(app_.language.Load(), QStringLiteral("pwd_keine_ueb"), QStringLiteral("Keine übereinstimmung")));
         QDialog::reject();
         return;
     }

@@ -3,7 +3,7 @@
 // enciphered into the password file.
 #include <memory>
 
-#include "ui/PasswordDialog.h"
+#include "PasswordDialog.h"
 
 namespace Ui {
 class Tpassword_form;

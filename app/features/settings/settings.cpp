@@ -1,4 +1,4 @@
-#include "windows/settings.h"
+#include "settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,30 +7,27 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "AnsiText.h"
 #include "AppContext.h"
 #include "CopyFiles.h"
-#include "core/PasswordFile.h"
+#include "FolderChooser.h"
+#include "Language.h"
+#include "ModalHook.h"
+#include "PasswordFile.h"
+#include "ViewStyle.h"
+#include "WindowFrame.h"
+#include "change_password.h"
+#include "password.h"
 #include "ui/ErrorGuard.h"
-#include "ui/FolderChooser.h"
-#include "ui/Language.h"
-#include "ui/ModalHook.h"
-#include "ui/ViewStyle.h"
-#include "ui/WindowFrame.h"
 #include "ui_settings.h"
-#include "windows/add_edit.h"
-#include "windows/change_password.h"
-#include "windows/del_user.h"
-#include "windows/main.h"
-#include "windows/new_database.h"
-#include "windows/out_message.h"
-#include "windows/password.h"
-#include "windows/search.h"
 
-Tsettings_form::Tsettings_form(AppContext& app, QWidget* parent)
-    : QDialog(parent), app_(app), ui(std::make_unique<Ui::Tsettings_form>()) {
+Tsettings_form::Tsettings_form(AppContext& app, QWidget* parent, SettingsEffects effects)
+    : QDialog(parent), app_(app), effects_(std::move(effects)), ui(std::make_unique<Ui::Tsettings_form>()) {
     ui->setupUi(this);
     DialogFrame(this);
     selDir_ = new FolderChooser(this);
+    password_ = std::make_unique<Tpassword_form>(app_, this);
+    changePassword_ = std::make_unique<Tchange_password_form>(app_, this);
     FlatButtonsShowHover(this);
     ui->SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
@@ -141,46 +138,30 @@ void Tsettings_form::ansicht_normalClick() {
     ui->ansicht_normal->setChecked(true);
     ui->ansicht_flach->setChecked(false);
     app_.settings.SetStyle(address::ViewStyle::Normal);
-    Tmain_form& main = *app_.windows.main;
-    main.StyleTabs();
-    main.NormalButton();
     // The rename window takes the style at the next start.
-    app_.windows.search->Normal();
-    app_.windows.addEdit->Normal();
-    app_.windows.newDatabase->Normal();
-    app_.windows.delUser->Normal();
+    effects_.applyStyle(address::ViewStyle::Normal);
 }
 
 void Tsettings_form::ansicht_flachClick() {
     ui->ansicht_flach->setChecked(true);
     ui->ansicht_normal->setChecked(false);
     app_.settings.SetStyle(address::ViewStyle::Flat);
-    Tmain_form& main = *app_.windows.main;
-    main.StyleFlatButtons();
-    main.FlatButton();
-    app_.windows.search->Flach();
-    app_.windows.addEdit->Flach();
-    app_.windows.newDatabase->Flach();
-    app_.windows.delUser->Flach();
+    effects_.applyStyle(address::ViewStyle::Flat);
 }
 
 void Tsettings_form::sonstiges_datumClick() {
-    if (ui->sonstiges_datum->isChecked()) {
-        app_.settings.SetShowsDate(true);
-        app_.windows.main->ShowDate();
-    } else {
-        app_.settings.SetShowsDate(false);
-        app_.windows.main->NoDate();
-    }
+    const bool shown = ui->sonstiges_datum->isChecked();
+    app_.settings.SetShowsDate(shown);
+    effects_.showDate(shown);
 }
 
 void Tsettings_form::sonstiges_miniClick() {
     if (ui->sonstiges_mini->isChecked()) {
         app_.settings.SetStartsMinimized(true);
-        app_.windows.main->WriteLog(QStringLiteral("Minimierung wurde aktiviert"));
+        app_.WriteLog(QStringLiteral("Minimierung wurde aktiviert"));
     } else {
         app_.settings.SetStartsMinimized(false);
-        app_.windows.main->WriteLog(QStringLiteral("Minimierung wurde deaktiviert"));
+        app_.WriteLog(QStringLiteral("Minimierung wurde deaktiviert"));
     }
 }
 
@@ -190,9 +171,9 @@ void Tsettings_form::lang_boxChange() { app_.settings.SetLanguageFileName(ToAnsi
 
 void Tsettings_form::SpeedButton1Click() {
     if (address::PasswordFileExists())
-        RunModal(*app_.windows.changePassword);
+        RunModal(*changePassword_);
     else
-        RunModal(*app_.windows.password);
+        RunModal(*password_);
 }
 
 void Tsettings_form::cancelbuttonClick() { reject(); }
@@ -237,7 +218,7 @@ void Tsettings_form::Backup() {
         }
     };
     const auto texts = app_.language.Load();
-    app_.windows.main->ShowMessage(
+    app_.ShowMessage(
         app_.book.BackupGroups(folder, ask)
             ? LangOr(texts, QStringLiteral("bak_erfolg"), QStringLiteral("Backup erfolgreich durchgeführt!"))
             : LangOr(texts, QStringLiteral("bak_fehler"), QStringLiteral("Backup konnte nicht durchgeführt werden.")));
