@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTime>
 #include <QUrl>
+#include <stdexcept>
 
 #include "AnsiText.h"
 #include "ModalHook.h"
@@ -56,12 +57,16 @@ void AppContext::SetMessageWindows(Terror_message_form* errorWindow, Tout_messag
     resultWindow_ = resultWindow;
 }
 
+// Before start-up has made the two windows, the text goes to the standard
+// error box instead.
 void AppContext::ShowError(const QString& text) const {
+    if (!errorWindow_) throw std::runtime_error(text.toStdString());
     errorWindow_->SetText(text);
     RunModal(*errorWindow_);
 }
 
 void AppContext::ShowMessage(const QString& text) const {
+    if (!resultWindow_) throw std::runtime_error(text.toStdString());
     resultWindow_->SetText(text);
     RunModal(*resultWindow_);
 }
