@@ -46,8 +46,20 @@ public:
                                const std::vector<FieldHeaderType>& fields);
 
     // Reads the headers and every record; validates the file's numbers so
-    // that a damaged file raises instead of reading out of bounds.
-    void Open(const std::string& path, const OpenOptions& options);
+    // that a damaged file raises instead of reading out of bounds. A
+    // writable open takes the one writer's lock before it reads anything,
+    // or is handed the data file already open with it (`locked`).
+    void Open(const std::string& path, const OpenOptions& options, TableFile locked = TableFile());
+    // The message of a writable open refused for another writer.
+    static std::string WriterRefusal(const std::string& path);
+    // The data file with its locks, taken out of the store (which is then
+    // closed without writing, as Abandon does): an operation that closes and
+    // opens the table again keeps the writer's lock in between.
+    TableFile TakeFile() {
+        TableFile file = std::move(file_);
+        Abandon();
+        return file;
+    }
     // Flushes (unless read-only) and closes the file; the store is empty after.
     void Close();
     // Closes without writing anything (an open that failed half-way).
