@@ -37,9 +37,13 @@ void AddressBook::CloseGroup() {
 }
 
 void AddressBook::OpenStartGroup() {
+    CreateStartGroup();
+    OpenNamedGroup();
+}
+
+void AddressBook::CreateStartGroup() {
     table_.SetTableName(kDefaultGroup);
     CreateTable();
-    OpenNamedGroup();
 }
 
 void AddressBook::OpenGroup(const std::string& name) {

@@ -51,6 +51,13 @@ public:
 
     // Opens the default group, created with the address fields when missing.
     void OpenStartGroup();
+    // Creates the default group with the address fields when it is missing;
+    // opens nothing.
+    void CreateStartGroup();
+    // From the next open on, groups open read-only: nothing of them is
+    // written, and a group opens beside a program that has it open for
+    // writing (printing without windows).
+    void SetReadOnly(bool readOnly) { table_.SetReadOnly(readOnly); }
     // Closes the open group and opens `name`; when that fails, nothing is
     // open and the name stays `name`.
     void OpenGroup(const std::string& name);

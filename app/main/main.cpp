@@ -186,6 +186,7 @@ void Tmain_form::CreateWindows() {
         else
             NoDate();
     };
+    effects.groupReopened = [this] { UpdateData(); };
     w.settings = std::make_unique<Tsettings_form>(app_, this, std::move(effects));
     w.renameTable = std::make_unique<Trename_table_form>(app_, this);
     w.print = std::make_unique<Tprint_form>(app_, this, ReportLabels());
