@@ -6,6 +6,7 @@
 
 #include "Duplicates.h"
 #include "FieldValues.h"
+#include "GroupFields.h"
 #include "RecordBatch.h"
 #include "VCardReader.h"
 #include "store/Win1252.h"
@@ -13,9 +14,13 @@
 namespace address {
 namespace {
 
+// The group's text fields by name, in the order of Contact; a table that
+// lacks one is refused.
 std::vector<store::TField*> TextFields(const store::TStoreTable& table) {
+    const GroupFields map(table);
+    map.RequireAll();
     std::vector<store::TField*> fields;
-    for (int i = 0; i < TextFieldCount(); ++i) fields.push_back(&table.FieldByName(TextFieldName(i)));
+    for (int i = 0; i < TextFieldCount(); ++i) fields.push_back(map.Field(i));
     return fields;
 }
 
@@ -46,15 +51,6 @@ std::vector<std::string> TableValues(const Contact& contact, std::vector<std::st
 
 void Note(std::vector<ContactReport>& list, int position, const Contact& contact, std::vector<std::string> reasons) {
     list.push_back({position, contact.DisplayName(), std::move(reasons)});
-}
-
-// Records are read by position: the table must have the address schema's
-// fields in its order.
-void RequireAddressLayout(const store::TStoreTable& table) {
-    for (int i = 0; i < TextFieldCount(); ++i)
-        if (table.FieldCount() <= i || table.Fields(i).FieldName() != TextFieldName(i))
-            throw std::runtime_error("table " + table.TableName() + " is no address table (field " +
-                                     std::to_string(i + 1) + " is not " + TextFieldName(i) + ")");
 }
 
 // The sex in the words the records hold, whatever word the file used.
@@ -97,7 +93,7 @@ std::vector<Contact> ReadContacts(const std::string& bytes, ExchangeFormat forma
 }
 
 std::vector<ContactReport> FindDuplicates(store::TStoreTable& table, const std::vector<Contact>& contacts) {
-    RequireAddressLayout(table);
+    GroupFields(table).RequireAll();
     const GroupDuplicates known(table);
     std::vector<ContactReport> found;
     for (size_t i = 0; i < contacts.size(); ++i) {
@@ -113,7 +109,6 @@ std::vector<ContactReport> FindDuplicates(store::TStoreTable& table, const std::
 ImportOutcome ImportContacts(store::TStoreTable& table, const std::vector<Contact>& contacts,
                              const ImportOptions& options) {
     ImportOutcome outcome;
-    RequireAddressLayout(table);
     const std::vector<store::TField*> fields = TextFields(table);
     // Only what the group held before the import counts as known.
     const GroupDuplicates known(table);
@@ -171,12 +166,7 @@ ImportOutcome ImportCsv(store::TStoreTable& table, const CsvFile& file, const Im
     return outcome;
 }
 
-Contact ContactFromRecord(const store::TStoreTable& table) {
-    Contact contact;
-    for (int i = 0; i < TextFieldCount(); ++i)
-        contact.values[static_cast<size_t>(i)] = store::Cp1252ToUtf8(table.Fields(i).AsString());
-    return contact;
-}
+Contact ContactFromRecord(const store::TStoreTable& table) { return GroupFields(table).Read(); }
 
 std::string NewContactUid() {
     static const char* const hex = "0123456789abcdef";
@@ -198,6 +188,8 @@ std::string NewContactUid() {
 }
 
 std::string ExportRecords(store::TStoreTable& table, const ExportOptions& options, int* uidsNotStored) {
+    const GroupFields fields(table);
+    fields.RequireAll();
     const bool cards = options.format == ExchangeFormat::vcf;
     const bool storesUids = !table.ReadOnly() && table.State() == store::TDataSetState::dsBrowse;
     std::string out;
@@ -205,14 +197,14 @@ std::string ExportRecords(store::TStoreTable& table, const ExportOptions& option
     int notStored = 0;
     bool stored = false;
     auto write = [&] {
-        Contact contact = ContactFromRecord(table);
+        Contact contact = fields.Read();
         if (cards) {
             std::string& uid = contact[kUidField];
             if (uid.empty()) {
                 uid = NewContactUid();
                 if (storesUids) {
                     table.Edit();
-                    table.FieldByName(kUidField).SetAsString(uid);
+                    fields.Field(kUidField)->SetAsString(uid);
                     table.Post();
                     stored = true;
                 } else {
@@ -224,7 +216,6 @@ std::string ExportRecords(store::TStoreTable& table, const ExportOptions& option
             WriteCsvExportRow(out, contact, options.layout);
         }
     };
-    RequireAddressLayout(table);
     if (options.currentOnly) {
         if (table.RecordCount() > 0) write();
     } else {

@@ -15,7 +15,7 @@
 
 #include "Table26.h"
 #include "UpdateFolder.h"
-#include "core/AddressBook.h"
+#include "AddressBook.h"
 #include "core/CommandLine.h"
 #include "store/StoreTable.h"
 

@@ -1,7 +1,7 @@
 // The scan of the working directory for group tables.
 #include "GroupScan.h"
 
-#include "core/GroupFiles.h"
+#include "GroupFiles.h"
 
 namespace update {
 
