@@ -47,9 +47,7 @@ TEST(Codecs, EveryModeRoundTripsEveryInput) {
         for (const Input& input : Inputs()) {
             SCOPED_TRACE(std::string(input.name) + ", mode " + std::to_string(static_cast<int>(mode)));
             const Bytes stored = store::EncodeBlobValue(mode, input.bytes.data(), input.bytes.size());
-            Bytes back(input.bytes.size(), 0xEE);
-            store::DecodeBlobValue(mode, stored.data(), stored.size(), back.data(), back.size());
-            EXPECT_EQ(back, input.bytes);
+            EXPECT_EQ(store::DecodeBlobValue(mode, stored.data(), stored.size(), input.bytes.size()), input.bytes);
             if (mode == TCompressionLevel::clNone) {
                 EXPECT_EQ(stored, input.bytes);
             }
@@ -66,16 +64,13 @@ TEST(Codecs, ZlibStreamsOfTheOlderVersionsInflate) {
         Bytes stream(size);
         ASSERT_EQ(compress2(stream.data(), &size, input.bytes.data(), static_cast<uLong>(input.bytes.size()), 6), Z_OK);
         stream.resize(size);
-        Bytes back(input.bytes.size());
-        store::ZlibInflate(stream.data(), stream.size(), back.data(), back.size());
-        EXPECT_EQ(back, input.bytes);
+        EXPECT_EQ(store::ZlibInflate(stream.data(), stream.size(), input.bytes.size()), input.bytes);
     }
 }
 
 // Cut streams, streams that give one byte more or less than expected, and
-// garbage: each is refused, and a decoder never writes past the buffer (the
-// guard bytes behind it stay as they were).
-TEST(Codecs, DamagedStreamsAreRefusedWithinTheirBuffer) {
+// garbage: each is refused with the codec's error.
+TEST(Codecs, DamagedStreamsAreRefused) {
     const Bytes text = AddressText(5000);
     uLongf zsize = compressBound(static_cast<uLong>(text.size()));
     Bytes zstream(zsize);
@@ -83,29 +78,24 @@ TEST(Codecs, DamagedStreamsAreRefusedWithinTheirBuffer) {
     zstream.resize(zsize);
     const Bytes lzo = store::LzoCompress(text.data(), text.size());
     const Bytes ppmd = store::EncodeBlobValue(TCompressionLevel::clDefault, text.data(), text.size());
-    using Decode = std::function<void(const Bytes&, uint8_t*, size_t)>;
+    using Decode = std::function<Bytes(const Bytes&, size_t)>;
     const std::vector<std::pair<Bytes, Decode>> codecs = {
-        {lzo, [](const Bytes& s, uint8_t* o, size_t n) { store::LzoDecompress(s.data(), s.size(), o, n); }},
-        {zstream, [](const Bytes& s, uint8_t* o, size_t n) { store::ZlibInflate(s.data(), s.size(), o, n); }},
-        {text, [](const Bytes& s, uint8_t* o, size_t n) {
-             store::DecodeBlobValue(TCompressionLevel::clNone, s.data(), s.size(), o, n);
-         }},
-        {ppmd, [](const Bytes& s, uint8_t* o, size_t n) {
-             store::DecodeBlobValue(TCompressionLevel::clDefault, s.data(), s.size(), o, n);
+        {lzo, [](const Bytes& s, size_t n) { return store::LzoDecompress(s.data(), s.size(), n); }},
+        {zstream, [](const Bytes& s, size_t n) { return store::ZlibInflate(s.data(), s.size(), n); }},
+        {text, [](const Bytes& s, size_t n) { return store::DecodeBlobValue(TCompressionLevel::clNone, s.data(), s.size(), n); }},
+        {ppmd, [](const Bytes& s, size_t n) {
+             return store::DecodeBlobValue(TCompressionLevel::clDefault, s.data(), s.size(), n);
          }}};
     for (size_t c = 0; c < codecs.size(); ++c) {
         SCOPED_TRACE("codec " + std::to_string(c));
         const auto& [stream, decode] = codecs[c];
         auto refused = [&](const Bytes& s, size_t n) {
-            Bytes out(n + 64, 0xEE);
-            bool threw = false;
             try {
-                decode(s, out.data(), n);
+                EXPECT_EQ(decode(s, n).size(), n) << "a decoder gave another size than it was asked for";
             } catch (const store::ECodecError&) {
-                threw = true;
+                return true;
             }
-            for (size_t i = n; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "written past the buffer at " << i;
-            return threw;
+            return false;
         };
         for (size_t cut : {size_t{0}, size_t{1}, stream.size() / 2, stream.size() - 1})
             EXPECT_TRUE(refused(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)), text.size())) << cut;

@@ -122,14 +122,18 @@ private slots:
             table.RestructureTable();
         }
         const auto order = update::GroupTablesToConvert();
-        const bool newFirst = order.front() == "Neu";
+        const bool newFirst = order.front().table == "Neu";
         auto window = Start();
         QCOMPARE(errors_.size(), 1);
         ExpectState(*window, QStringLiteral("Vorgang läuft....(Neu)"), red, QStringLiteral("&Abbrechen"), !newFirst);
     }
 
     void aTableThatCannotBeOpenedIsNamedAndKeepsItsData() {
-        std::ofstream("Kaputt.dat") << "this is no table";
+        CreateGroup26("Kaputt", 2);
+        // The header counts a record more than the file holds.
+        std::string data = FileBytes("Kaputt.dat");
+        data[0x20] = static_cast<char>(data[0x20] + 1);
+        std::ofstream("Kaputt.dat", std::ios::binary) << data;
         QString openError;
         try {
             store::TStoreTable table;
@@ -143,7 +147,24 @@ private slots:
         // The engine's own message; the status line names the table.
         QCOMPARE(errors_, QStringList{openError});
         ExpectState(*window, QStringLiteral("Vorgang läuft....(Kaputt)"), red, QStringLiteral("&Abbrechen"), false);
-        QCOMPARE(FileBytes("Kaputt.dat"), std::string("this is no table"));
+        QCOMPARE(FileBytes("Kaputt.dat"), data);
+    }
+
+    // A "*.dat" that is no table is named as skipped under the status line;
+    // the run goes on to the tables.
+    void whatIsNoTableIsNamedAsSkippedAndTheRunGoesOn() {
+        std::ofstream("Aaa.dat") << "this is no table";
+        fs::create_directory("Ordner.dat");
+        CreateGroup26("Kunden", 2);
+        auto window = Start();
+        QVERIFY(errors_.isEmpty());
+        ExpectState(*window, QStringLiteral("Erfolgreich beendet...."), green, QStringLiteral("&Beenden"), true);
+        const QString skipped = window->Form().Label2->text();
+        QVERIFY(window->Form().Label2->isVisibleTo(window.get()));
+        QVERIFY2(skipped.startsWith(QStringLiteral("Übersprungen: ")), qPrintable(skipped));
+        QVERIFY2(skipped.contains(QStringLiteral("Aaa.dat (keine Tabelle)")), qPrintable(skipped));
+        QVERIFY2(skipped.contains(QStringLiteral("Ordner.dat (keine Tabelle)")), qPrintable(skipped));
+        QCOMPARE(FileBytes("Aaa.dat"), std::string("this is no table"));
     }
 
     void aLeftoverBackupTableIsMovedOnClosing() {
@@ -163,7 +184,7 @@ private slots:
         CreateGroup26("Kunden_backup", 1);
         std::ofstream("DB_BackUp_Tesmar_v2.6") << "a file in the way";
         auto window = Start();
-        const QString error = QStringLiteral("E/A-Fehler: DB_BackUp_Tesmar_v2.6: File exists");
+        const QString error = QStringLiteral("E/A-Fehler: DB_BackUp_Tesmar_v2.6: Not a directory");
         QVERIFY(!window->close());
         QVERIFY(window->isVisible());
         QCOMPARE(errors_, QStringList{error});

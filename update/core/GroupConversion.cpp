@@ -20,7 +20,14 @@ void ConvertGroupTable(store::TStoreTable& table, const std::string& name, const
 }
 
 void ConvertGroupTables(store::TStoreTable& table, const ConversionSteps& steps) {
-    for (const std::string& name : GroupTablesToConvert()) ConvertGroupTable(table, name, steps);
+    for (const FoundTable& found : GroupTablesToConvert()) {
+        if (!found.skipped.empty()) {
+            if (steps.fileSkipped) steps.fileSkipped(found.fileName, found.skipped);
+            continue;
+        }
+        RenameToEngineNames(found);
+        ConvertGroupTable(table, found.table, steps);
+    }
 }
 
 }  // namespace update

@@ -18,6 +18,8 @@ struct ConversionSteps {
     std::function<void(const std::string& name)> tableConverted;
     // After it is closed.
     std::function<void(const std::string& name)> tableClosed;
+    // A "*.dat" file that is left alone, with the reason (GroupScan.h).
+    std::function<void(const std::string& fileName, const std::string& reason)> fileSkipped;
 };
 
 // Converts one table under `name` with `table`, which is closed. Raises the
@@ -26,8 +28,10 @@ struct ConversionSteps {
 // open (when it opened) with its records as they were on disk.
 void ConvertGroupTable(store::TStoreTable& table, const std::string& name, const ConversionSteps& steps);
 
-// Converts every table of GroupTablesToConvert() (GroupScan.h) in turn and stops at the
-// first error, which it raises; the tables after it stay as they are.
+// Converts every table of GroupTablesToConvert() (GroupScan.h) in turn, its
+// files first given the engine's names, and stops at the first error, which
+// it raises; the tables after it stay as they are. Files that are not tables
+// are skipped and reported.
 void ConvertGroupTables(store::TStoreTable& table, const ConversionSteps& steps);
 
 }  // namespace update

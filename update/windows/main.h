@@ -5,6 +5,7 @@
 // state the conversion reached; closing it moves the leftover backup tables
 // into the backup folder (FormClose). Table1 is the engine table each
 // conversion uses; its files are looked up in the working directory.
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ private:
     void ShowRunning(const QString& text);
     void ShowConverted();
     void ShowDone();
+    void ShowSkipped(const std::string& fileName, const std::string& reason);
     address::OverwriteAnswer AskOverwrite(const std::string& fileName);
 
     std::unique_ptr<Ui::Tmain_form> ui;
@@ -57,4 +59,5 @@ private:
     // The backup folder could not be made once: the next close ends the
     // program anyway, so that the person is never held in the window.
     bool closeRefusedOnce_ = false;
+    QStringList skipped_;
 };

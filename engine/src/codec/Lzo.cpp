@@ -1,6 +1,8 @@
 // LZO1X-1 and the safe LZO1X decompressor of liblzo2, over whole buffers.
 #include <lzo/lzo1x.h>
 
+#include <algorithm>
+
 #include "store/Codec.h"
 
 namespace store {
@@ -33,12 +35,28 @@ std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size) {
     return out;
 }
 
-void LzoDecompress(const uint8_t* data, size_t size, uint8_t* out, size_t outSize) {
+// liblzo2 decompresses whole buffers only. The buffer starts at what the
+// stored bytes are likely to give and doubles while the stream overruns it,
+// up to the size expected: a damaged size in a header is never allocated on
+// trust, only what the stream itself produces (each attempt starts again,
+// so the work is at most twice one decompression).
+std::vector<uint8_t> LzoDecompress(const uint8_t* data, size_t size, size_t outSize) {
     Initialise();
     static uint8_t none[1];
-    lzo_uint outLen = outSize;
-    const int r = lzo1x_decompress_safe(size ? data : none, size, outSize ? out : none, &outLen, nullptr);
-    if (r != LZO_E_OK || outLen != outSize) throw ECodecError("LZO stream is damaged.");
+    constexpr size_t kFirstGuess = 64 * 1024;
+    size_t capacity = std::min(outSize, std::max(kFirstGuess, size * 16));
+    std::vector<uint8_t> out;
+    for (;;) {
+        out.resize(capacity);
+        lzo_uint outLen = capacity;
+        const int r = lzo1x_decompress_safe(size ? data : none, size, capacity ? out.data() : none, &outLen, nullptr);
+        if (r == LZO_E_OUTPUT_OVERRUN && capacity < outSize) {
+            capacity = capacity > outSize / 2 ? outSize : capacity * 2;
+            continue;
+        }
+        if (r != LZO_E_OK || outLen != outSize) throw ECodecError("LZO stream is damaged.");
+        return out;
+    }
 }
 
 }  // namespace store

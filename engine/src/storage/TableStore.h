@@ -48,6 +48,17 @@ public:
     // Reads the headers and every record; validates the file's numbers so
     // that a damaged file raises instead of reading out of bounds.
     void Open(const std::string& path, const OpenOptions& options);
+    // For a repair of a table the open refuses (TableStoreSalvage.cpp): the
+    // field headers when they are sound (else EDamagedFile, saying nothing
+    // can be recovered), then every whole record image whose ID and trailer
+    // can be a record's, the first of each ID, deciphered with `password`
+    // and checked in an encrypted table (whose key it returns; null when
+    // plain). Holds the writer's lock, writes nothing; each image left out,
+    // and what was kept, is a line of `log`.
+    std::shared_ptr<const RecordCipher> OpenForSalvage(const std::string& path, const OpenOptions& options,
+                                                       const std::string& password, std::vector<std::string>& log);
+    // The slot in the file of each record OpenForSalvage kept.
+    const std::vector<int32_t>& SalvagedSlots() const { return slots_; }
     // Flushes (unless read-only) and closes the file; the store is empty after.
     void Close();
     // Closes without writing anything (an open that failed half-way).
@@ -87,6 +98,13 @@ public:
     int32_t CountInFile() const { return diskCount_; }
     // What the open repaired or left out that a caller may tell the user.
     const std::vector<std::string>& Notes() const { return notes_; }
+
+    // What an open repairs of a flush that stopped half-way, in memory
+    // (TableStoreRecovery.cpp): the records from `count` on go, as the delete
+    // whose BLOB index reached the file would have had them go (the next
+    // flush writes the count); a field is marked NULL without a write.
+    void DropRecordsFrom(int32_t count);
+    void SetNullInMemory(int32_t physRecNo, int fieldIndex, bool isNull);
 
     // Record changes in memory; each queues what the file needs.
     int32_t Append(const uint8_t* image);  // returns the new physRecNo
@@ -156,6 +174,7 @@ private:
     RecordIdReport idReport_;
     std::vector<std::string> notes_;
     std::vector<std::pair<int32_t, int32_t>> droppedCopies_;
+    std::vector<int32_t> slots_;
     // Writes the BLOB index; set for tables with BLOB fields.
     std::function<void()> blobIndexWriter_;
     TableFile* blobFile_ = nullptr;
