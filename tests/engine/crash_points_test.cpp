@@ -876,7 +876,9 @@ const std::vector<RepairDamage>& RepairDamages() {
 // A repair stopped at each of its writes, and failing at each: the table's
 // name holds the old files, or (once the repaired table is committed) the
 // repaired table, with the old files byte for byte under the backup name
-// and the records that could not be copied whole in them.
+// and the records that could not be copied whole in them. The backup is
+// made before the commit, so that no stop leaves the repaired table without
+// it (the committed table is moved in by the next open).
 TEST(RepairCrashPoints, LeaveTheOldFilesOrTheRepairedTableWithTheBackup) {
     using Mode = BreakingFileSystem::Mode;
     for (const RepairDamage& damage : RepairDamages()) {
@@ -927,7 +929,9 @@ TEST(RepairCrashPoints, LeaveTheOldFilesOrTheRepairedTableWithTheBackup) {
                     EXPECT_EQ(Snapshot(w, "t_backup"), original) << "the old files are not kept whole";
                     EXPECT_EQ(Records(w), repaired);
                 } else {
-                    EXPECT_FALSE(fs::exists(w.dir.Stem("t_backup") + ".dat")) << "a backup of a table not repaired";
+                    // A stop between the backup's links and the commit
+                    // leaves a whole copy of the old table beside it.
+                    if (fs::exists(w.dir.Stem("t_backup") + ".dat")) EXPECT_EQ(Snapshot(w, "t_backup"), original);
                     EXPECT_EQ(Snapshot(w, "t"), original);
                 }
             }
