@@ -57,7 +57,8 @@ bool VersionChanged(const std::string& before, const std::string& after) {
     return ReadLayout(before, a) && ReadLayout(after, b) && a.header.version != b.header.version;
 }
 
-DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom, bool fieldsOnly) {
+DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom, bool fieldsOnly,
+                                    int64_t rowsInBlobIndex) {
     DataFileRecords out;
     Layout own, given;
     if (!ReadLayout(bytes, own) || !ReadLayout(layoutFrom, given)) return out;
@@ -73,8 +74,16 @@ DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string&
     for (size_t p = 0; p < whole; ++p) {
         std::string image = bytes.substr(static_cast<size_t>(l.dataOffset) + p * length, length);
         const int32_t id = l.Id(reinterpret_cast<const uint8_t*>(image.data()));
-        if (fieldsOnly) image = FieldsOf(image, given);
-        if (p < counted) {
+        if (fieldsOnly) {
+            image = FieldsOf(image, given);
+        } else {
+            for (size_t i = 0; i < given.fields.size(); ++i)
+                if (store::IsBlobType(given.fields[i].type))
+                    l.SetNull(reinterpret_cast<uint8_t*>(image.data()), static_cast<int>(i), false);
+        }
+        if (p < counted && rowsInBlobIndex >= 0 && p >= static_cast<size_t>(rowsInBlobIndex)) {
+            // A delete the open finishes.
+        } else if (p < counted) {
             countedImages.emplace(id, image);
             out.real.emplace(id, image);
         } else if (id >= 1 && id <= own.header.lastAutoInc && !countedImages.contains({id, image})) {

@@ -373,6 +373,11 @@ TEST(BlobValues, ASetFieldWhoseHeaderIsStillANullFieldsReadsAsNull) {
     EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), "");
     t.Go("b");
     EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), Text(3000, 2));
+    // The writable open's close wrote the record with the flag.
+    t.Reopen();
+    EXPECT_TRUE(t.table->OpenNotes().empty());
+    t.Go("a");
+    EXPECT_TRUE(t.table->FieldByName("Notiz").IsNull());
 }
 
 // A value whose run reaches past the BLOB data file is damage the open lets

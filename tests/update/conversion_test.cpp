@@ -138,7 +138,7 @@ TEST(GroupScan, SkipsWhatIsNoTableAndFindsTablesWithUpperCaseExtensions) {
     EXPECT_EQ(byFile["Default.DAT"].table, "Default");
     using Renames = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(byFile["Default.DAT"].renames, (Renames{{"Default.DAT", "Default.dat"}, {"Default.Idx", "Default.idx"}}));
-    EXPECT_EQ(byFile.size(), 9u);
+    EXPECT_EQ(byFile.size(), 10u);
 }
 
 TEST(NewFields, AreThe36FieldsOf30InTheirOrderAndSizes) {

@@ -70,8 +70,10 @@ void BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
 // index with the value did: the field's header is then still that of the
 // NULL field, all zero. The field is NULL again, as it was before the write.
 // Any other header that holds no value for a set field is damage, refused
-// when the value is read. Files below 1.19 kept no null flags for BLOB
-// fields: there the header alone says whether the field holds a value.
+// when the value is read. The record is written with the flag by the next
+// flush of a writable table. Files below 1.19 kept no null flags for BLOB
+// fields: there the header alone says whether the field holds a value (for
+// the conversion, which writes the table anew).
 void BlobStore::ClearUnwrittenValues(TableStore& store, double fileVersion) {
     const auto& fields = store.Fields();
     const bool fromHeaders = fileVersion < kVersionAutomaticIndexes;
@@ -84,11 +86,11 @@ void BlobStore::ClearUnwrittenValues(TableStore& store, double fileVersion) {
             if (blob >= row.size()) continue;
             const BlobHeaderState state = StateOf(row[blob], index_.blockSize);
             if (fromHeaders) {
-                store.SetNullInMemory(p, i, state != BlobHeaderState::Value);
+                store.SetNullFlag(p, i, state != BlobHeaderState::Value, false);
                 continue;
             }
             if (store.Layout().IsNull(store.Record(p), i) || state != BlobHeaderState::Empty) continue;
-            store.SetNullInMemory(p, i, true);
+            store.SetNullFlag(p, i, true, true);
             ++cleared;
         }
     }

@@ -38,7 +38,8 @@ public:
     void Close() { data_.Close(); }
     // The fields the records mark as set whose headers hold no value the
     // way a NULL field's header holds none: a write that stopped before its
-    // BLOB index. They are marked NULL in memory, with a note. (Below file
+    // BLOB index. They are marked NULL, with a note, and the records queued
+    // for the file. (Below file
     // version 1.19 every BLOB field's flag is taken from its header.)
     void ClearUnwrittenValues(TableStore& store, double fileVersion);
     // What the open made of rows that did not match the records.

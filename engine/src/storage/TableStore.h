@@ -99,12 +99,14 @@ public:
     // What the open repaired or left out that a caller may tell the user.
     const std::vector<std::string>& Notes() const { return notes_; }
 
-    // What an open repairs of a flush that stopped half-way, in memory
-    // (TableStoreRecovery.cpp): the records from `count` on go, as the delete
-    // whose BLOB index reached the file would have had them go (the next
-    // flush writes the count); a field is marked NULL without a write.
+    // What an open repairs of a flush that stopped half-way
+    // (TableStoreRecovery.cpp), in memory and, for a writable table, in the
+    // file with the next flush: the records from `count` on go, as the delete
+    // whose BLOB index reached the file would have had them go; a field's
+    // null flag is set or cleared (`write`: the record is queued for the
+    // file as after any change).
     void DropRecordsFrom(int32_t count);
-    void SetNullInMemory(int32_t physRecNo, int fieldIndex, bool isNull);
+    void SetNullFlag(int32_t physRecNo, int fieldIndex, bool isNull, bool write);
 
     // Record changes in memory; each queues what the file needs.
     int32_t Append(const uint8_t* image);  // returns the new physRecNo

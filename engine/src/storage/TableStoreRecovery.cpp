@@ -54,9 +54,10 @@ void TableStore::DropRecordsFrom(int32_t count) {
     ++header_.changeStamp;
 }
 
-void TableStore::SetNullInMemory(int32_t physRecNo, int fieldIndex, bool isNull) {
+void TableStore::SetNullFlag(int32_t physRecNo, int fieldIndex, bool isNull, bool write) {
     layout_.SetNull(records_.Item(physRecNo), fieldIndex, isNull);
     SetHead(physRecNo, records_.Item(physRecNo));
+    if (write && log_) log_->QueueRecord(physRecNo);
 }
 
 }  // namespace store

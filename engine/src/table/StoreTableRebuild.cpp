@@ -69,7 +69,7 @@ void TStoreTable::CopyBlobValues(TStoreTable& target, int32_t physRecNo, const s
                 throw EDamagedFile("Error in TStoreTable.stReadBLOBValue - damaged BLOB index file " + blobs_->IndexPath() + ".");
             value = DecodeStoredValue(*header, mode, cipher_.get());
         } catch (const std::exception& e) {
-            if (!unreadable || dynamic_cast<const EWriteError*>(&e)) throw;
+            if (!unreadable) throw;
             unreadable(pair, e);
             continue;
         }
