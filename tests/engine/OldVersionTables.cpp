@@ -6,13 +6,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
-
-#include "RecordCipher.h"
-#include "store/Codec.h"
 
 namespace old_tables {
 namespace {
@@ -72,22 +70,43 @@ Bytes ZlibStream(const std::string& value) {
 
 Bytes CrcShortString(const uint8_t* data, size_t size) {
     Bytes text(13, 0);
-    PutShortString(text, 0, 12, store::CrcText(data, size));
+    PutShortString(text, 0, 12, CrcText(data, size));
     return text;
+}
+
+Bytes Enciphered(const OldTable& t, const Bytes& plain) {
+    if (!t.encipher) throw std::runtime_error("an encrypted old table needs the known cipher texts of its buffers");
+    Bytes cipher = t.encipher(plain);
+    if (cipher.size() != plain.size()) throw std::runtime_error("a cipher text is as long as its plain text");
+    return cipher;
+}
+
+// The stored form of the one-byte value "A" in the PPMd modes: the chunk's
+// length 10, the parameter word, and the stream the reference coder of PPMd
+// variant G writes for "A" at order 5 / 20 MB and at order 16 / 50 MB alike
+// (A5 2F 16 36 00 00, as the description of the PPMd reference vectors
+// gives it).
+Bytes PpmdStoredA(store::TCompressionLevel mode) {
+    const bool max = mode == store::TCompressionLevel::clMax;
+    const uint8_t wordLow = max ? 0x1F : 0x34, wordHigh = max ? 0x63 : 0x61;  // 0x631F or 0x6134
+    return {0x0A, 0x00, 0x00, 0x00, wordLow, wordHigh, 0x00, 0x00, 0xA5, 0x2F, 0x16, 0x36, 0x00, 0x00};
 }
 
 // The stored form of a BLOB value in that version and mode.
 Bytes StoredValue(const OldTable& t, const std::string& value) {
     const auto* data = reinterpret_cast<const uint8_t*>(value.data());
     Bytes stored;
-    if (t.compression == store::TCompressionLevel::clNone)
+    if (t.compression == store::TCompressionLevel::clNone) {
         stored.assign(data, data + value.size());
-    else if (t.version < 1.251)
+    } else if (t.version < 1.251) {
         stored = ZlibStream(value);
-    else
-        stored = store::EncodeBlobValue(t.compression, data, value.size());
-    if (!t.password.empty()) store::RecordCipher(t.password).Encipher(stored.data(), stored.size());
-    return stored;
+    } else if (t.compression == store::TCompressionLevel::clFastest) {
+        stored = LzoLiteralStream(data, value.size());
+    } else {
+        if (value != "A") throw std::runtime_error("no known PPMd stream for a value other than \"A\"");
+        stored = PpmdStoredA(t.compression);
+    }
+    return t.password.empty() ? stored : Enciphered(t, stored);
 }
 
 struct Layout {
@@ -133,7 +152,8 @@ Bytes RecordImage(const OldTable& t, const Layout& l, const OldRecord& r) {
     if (!t.password.empty()) {
         const Bytes crc = CrcShortString(image.data(), static_cast<size_t>(l.idOffset));
         std::memcpy(image.data() + l.idOffset + 4 + l.nullBytes, crc.data(), crc.size());
-        store::RecordCipher(t.password).Encipher(image.data(), static_cast<size_t>(l.idOffset));
+        const Bytes cipher = Enciphered(t, Bytes(image.begin(), image.begin() + l.idOffset));
+        std::copy(cipher.begin(), cipher.end(), image.begin());
     }
     return image;
 }
@@ -245,7 +265,7 @@ void WriteBlobFiles(const std::string& stem, const OldTable& t) {
     } else {
         const Bytes packed = std::fabs(t.version - 1.25) < 0.001
                                  ? ZlibStream(std::string(image.begin(), image.end()))
-                                 : store::LzoCompress(image.data(), image.size());
+                                 : LzoLiteralStream(image.data(), image.size());
         Append(bif, static_cast<int32_t>(image.size()));
         bif.insert(bif.end(), packed.begin(), packed.end());
     }
@@ -254,6 +274,48 @@ void WriteBlobFiles(const std::string& stem, const OldTable& t) {
 }
 
 }  // namespace
+
+// CRC-32 bit by bit (polynomial 0xEDB88320 reflected, start and end
+// complemented), then its four bytes little-endian in Base64.
+std::string CrcText(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    static const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const uint8_t b[4] = {static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc >> 16),
+                          static_cast<uint8_t>(crc >> 24)};
+    std::string text;
+    text += alphabet[b[0] >> 2];
+    text += alphabet[((b[0] & 3) << 4) | (b[1] >> 4)];
+    text += alphabet[((b[1] & 15) << 2) | (b[2] >> 6)];
+    text += alphabet[b[2] & 63];
+    text += alphabet[b[3] >> 2];
+    text += alphabet[(b[3] & 3) << 4];
+    return text + "==";
+}
+
+// The LZO1X stream format as its documentation describes it: a first byte
+// 17 + n introduces a first run of n literals (n up to 238); a longer run is
+// a zero byte, then one zero byte for each further 255, then the rest, the
+// run being that rest + 18 + 255 per zero byte. The end is the match
+// instruction 0x11 with a zero distance (11 00 00).
+Bytes LzoLiteralStream(const uint8_t* data, size_t size) {
+    Bytes out;
+    if (size > 0 && size <= 238) {
+        out.push_back(static_cast<uint8_t>(17 + size));
+    } else if (size > 238) {
+        out.push_back(0);
+        size_t rest = size - 18;
+        for (; rest > 255; rest -= 255) out.push_back(0);
+        out.push_back(static_cast<uint8_t>(rest));
+    }
+    out.insert(out.end(), data, data + size);
+    out.insert(out.end(), {0x11, 0x00, 0x00});
+    return out;
+}
 
 int OldNullBytes(double version, int fieldCount) { return version < 1.24 ? 8 : (fieldCount + 7) / 8; }
 

@@ -1,10 +1,15 @@
 // The conversion of older file versions at open: tables written as each
-// older version lays them out (OldVersionTables) open as version 2.0 tables
-// with every record, ID, value, BLOB value and index; encrypted ones with
-// their password; a read-only open and a damaged file change nothing.
+// older version lays them out (OldVersionTables, which calls nothing of the
+// engine) open as version 2.0 tables with every record, ID, value, BLOB
+// value and index; encrypted ones with their password, their bytes checked
+// against known answers before and after; a read-only open and a damaged
+// file change nothing.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 #include "OldVersionTables.h"
 #include "TestSupport.h"
@@ -18,19 +23,23 @@ using store::TCompressionLevel;
 using store::TFieldType;
 namespace fs = std::filesystem;
 
+using Bytes = std::vector<uint8_t>;
+using Notes = std::array<std::string, 2>;
+
 const std::string kLongNote = [] {
     std::string s;
     for (int i = 0; i < 400; ++i) s += "Zeile " + std::to_string(i) + "\r\n";
     return s;
 }();
+const std::string kShortNote("kurz\0zwei", 9);
+const Notes kNotes = {kLongNote, kShortNote};
 
 // Name, Ort, Zahl, Betrag, Notiz (memo); IDs 2, 5, 9 with lastAutoInc 12;
-// a user index on Ort descending, Name.
-OldTable People(double version, TCompressionLevel compression, const std::string& password = "") {
+// a user index on Ort descending, Name. Records 2 and 9 hold the notes.
+OldTable People(double version, TCompressionLevel compression, const Notes& notes = kNotes) {
     OldTable t;
     t.version = version;
     t.compression = compression;
-    t.password = password;
     t.lastAutoInc = 12;
     t.changeStamp = 20;
     t.fields = {{"Name", TFieldType::ftString, 20},
@@ -38,9 +47,9 @@ OldTable People(double version, TCompressionLevel compression, const std::string
                 {"Zahl", TFieldType::ftInteger},
                 {"Betrag", TFieldType::ftFloat},
                 {"Notiz", TFieldType::ftMemo}};
-    t.records = {{2, {"Anna", "Bonn", "7", "2.5", kLongNote}},
+    t.records = {{2, {"Anna", "Bonn", "7", "2.5", notes[0]}},
                  {5, {"Bert", std::nullopt, "-3", std::nullopt, std::nullopt}},
-                 {9, {"Cora", "Aachen", std::nullopt, "1e6", std::string("kurz\0zwei", 9)}}};
+                 {9, {"Cora", "Aachen", std::nullopt, "1e6", notes[1]}}};
     t.indexes = {{"OrtName", {1, 0}, true}};
     return t;
 }
@@ -60,18 +69,19 @@ std::unique_ptr<store::TStoreTable> OpenedTable(const TempDir& dir, const std::s
 
 // The ID and every value of each record in physRecNo order, read through
 // the cursor (BLOB values with their CRC text checked).
-std::vector<std::string> Contents(store::TStoreTable& t) {
+std::vector<std::string> Contents(store::TStoreTable& t,
+                                  const std::vector<std::string>& fields = {"Name", "Ort", "Zahl", "Betrag", "Notiz"}) {
     std::vector<std::string> rows;
     for (int32_t p = 0; p < t.TableRecordCount(); ++p) {
         int32_t id;
         std::memcpy(&id, t.RecordImage(p) + t.IdOffset(), 4);
         EXPECT_TRUE(t.Locate("id", store::TVariant::Integer(id), 0));
         std::string row = std::to_string(id);
-        for (const char* f : {"Name", "Ort", "Zahl", "Betrag", "Notiz"}) {
+        for (const std::string& f : fields) {
             const store::TField& field = t.FieldByName(f);
             row += "|";
             if (field.IsNull()) row += "NULL";
-            else if (std::string(f) == "Betrag") row += std::to_string(field.AsFloat());
+            else if (f == "Betrag") row += std::to_string(field.AsFloat());
             else row += field.AsString();
         }
         rows.push_back(row);
@@ -79,11 +89,10 @@ std::vector<std::string> Contents(store::TStoreTable& t) {
     return rows;
 }
 
-const std::vector<std::string> kExpectedRows = {
-    "2|Anna|Bonn|7|" + std::to_string(2.5) + "|" + kLongNote,
-    "5|Bert|NULL|-3|NULL|NULL",
-    "9|Cora|Aachen|NULL|" + std::to_string(1e6) + "|" + std::string("kurz\0zwei", 9),
-};
+std::vector<std::string> ExpectedRows(const Notes& notes = kNotes) {
+    return {"2|Anna|Bonn|7|" + std::to_string(2.5) + "|" + notes[0], "5|Bert|NULL|-3|NULL|NULL",
+            "9|Cora|Aachen|NULL|" + std::to_string(1e6) + "|" + notes[1]};
+}
 
 struct VersionCase {
     const char* name;
@@ -91,16 +100,26 @@ struct VersionCase {
     TCompressionLevel compression;
 };
 
+// A table whose values stay PPMd streams (1.251 on, mode default or max)
+// holds "A" as both notes, the one value whose PPMd stream is known to the
+// writer; the others hold a long and a short note.
+Notes NotesFor(const VersionCase& c) {
+    const bool ppmd = c.compression == TCompressionLevel::clDefault || c.compression == TCompressionLevel::clMax;
+    return c.version >= 1.251 && ppmd ? Notes{"A", "A"} : kNotes;
+}
+
 class ConvertVersion : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(ConvertVersion, OpensAsVersion2WithEveryRecordValueAndIndex) {
     const VersionCase c = GetParam();
+    const Notes notes = NotesFor(c);
+    const std::vector<std::string> expectedRows = ExpectedRows(notes);
     TempDir dir;
-    old_tables::WriteOldTable(dir.Stem("Alt"), People(c.version, c.compression));
+    old_tables::WriteOldTable(dir.Stem("Alt"), People(c.version, c.compression, notes));
     auto t = OpenedTable(dir);
     EXPECT_DOUBLE_EQ(t->FileVersion(), 2.0);
     EXPECT_EQ(t->LastAutoInc(), 12);
-    EXPECT_EQ(Contents(*t), kExpectedRows);
+    EXPECT_EQ(Contents(*t), expectedRows);
     const size_t recordLength = static_cast<size_t>(t->RecordLength());
     ASSERT_EQ(t->OpenNotes().size(), 1u);
     EXPECT_NE(t->OpenNotes()[0].find("was converted from file version"), std::string::npos);
@@ -126,7 +145,7 @@ TEST_P(ConvertVersion, OpensAsVersion2WithEveryRecordValueAndIndex) {
 
     auto again = OpenedTable(dir);
     EXPECT_TRUE(again->OpenNotes().empty());
-    EXPECT_EQ(Contents(*again), kExpectedRows);
+    EXPECT_EQ(Contents(*again), expectedRows);
 }
 
 // Each step of the format: no automatic indexes and BLOB null flags not
@@ -145,12 +164,89 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"v1_5_uncompressed", 1.5, TCompressionLevel::clNone},
                       VersionCase{"v1_2_zlib_values_into_ppmd", 1.2, TCompressionLevel::clDefault},
                       VersionCase{"v1_5_ppmd_values", 1.5, TCompressionLevel::clMax},
+                      VersionCase{"v1_5_ppmd_default_values", 1.5, TCompressionLevel::clDefault},
                       VersionCase{"v1_999_just_below_2", 1.998, TCompressionLevel::clNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Known answers under the password "Geheim" for the buffers of Secret()
+// below, computed by make_known_answers.py (beside this file) with tools
+// that share no code with the engine: the key is the RIPEMD-256 digest of
+// the password from PHP's hash(), each AES-256 block from
+// python3-cryptography, the chaining written out in Python; the deflate
+// streams from Python's zlib, the LZO1X-1 streams from python3-lzo.
+struct KnownCipherText {
+    const char* what;
+    const char* plain;
+    const char* cipher;
+};
+const KnownCipherText kGeheim[] = {
+    {"field data Anna, 7", "416e6e61000000000000000000000000000000000007000000",
+     "89ad1f7884040e6de72b2101ddfeedb723378d12470bfbe1f3"},
+    {"field data Bert, NULL", "42657274000000000000000000000000000000000000000000",
+     "5cfd0137810a15b51b9dae0c11c598d5b89e116da3abde5c74"},
+    {"zlib kurz 0 zwei", "789ccb2e2daa62a82a4fcd040011ee038c", "96086b0a302f51a17c4932763d98f93dd9"},
+    {"zlib Zeile 1, Zeile 2", "789c8b4acdcc495530e4e58a02338c78b900335004c4",
+     "190253405bc5117d09f08813cc0f29af933118189580"},
+    {"LZO1X-1 kurz 0 zwei", "1a6b75727a007a776569110000", "ee7c871430de04c5693f5dfbe8"},
+    {"LZO1X-1 Zeile 1, Zeile 2", "235a65696c6520310d0a5a65696c6520320d0a110000",
+     "56268ee66311c38fa3efcf8dde290ad2d4bffb7f7c6c"},
+};
+
+Bytes FromHex(const std::string& hex) {
+    Bytes out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::string ToHex(const Bytes& bytes) {
+    static const char* const digits = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : bytes) hex += {digits[b >> 4], digits[b & 15]};
+    return hex;
+}
+
+Bytes KnownCipher(const std::string& what) {
+    for (const auto& k : kGeheim)
+        if (what == k.what) return FromHex(k.cipher);
+    throw std::runtime_error("no known answer named " + what);
+}
+
+// The writer's cipher for Secret(): the known answers, and nothing else.
+Bytes EncipherUnderGeheim(const Bytes& plain) {
+    for (const auto& k : kGeheim)
+        if (ToHex(plain) == k.plain) return FromHex(k.cipher);
+    throw std::runtime_error("no known cipher text under \"Geheim\" for " + ToHex(plain));
+}
+
+const std::string kTwoLines = "Zeile 1\r\nZeile 2\r\n";
+
+// Name, Zahl and Notiz (memo) as version 1.2 wrote them, encrypted under
+// "Geheim": 8 bytes of null flags, the BLOB values as enciphered zlib
+// streams. The field data is 25 bytes, a whole block and 9 bytes; records 2
+// and 9 hold the same field data.
+OldTable Secret() {
+    OldTable t;
+    t.version = 1.2;
+    t.compression = TCompressionLevel::clFastest;
+    t.password = "Geheim";
+    t.encipher = EncipherUnderGeheim;
+    t.lastAutoInc = 12;
+    t.changeStamp = 20;
+    t.fields = {{"Name", TFieldType::ftString, 20}, {"Zahl", TFieldType::ftInteger}, {"Notiz", TFieldType::ftMemo}};
+    t.records = {{2, {"Anna", "7", kShortNote}}, {5, {"Bert", std::nullopt, std::nullopt}}, {9, {"Anna", "7", kTwoLines}}};
+    return t;
+}
+
+const std::vector<std::string> kSecretFields = {"Name", "Zahl", "Notiz"};
+const std::vector<std::string> kSecretRows = {"2|Anna|7|" + kShortNote, "5|Bert|NULL|NULL", "9|Anna|7|" + kTwoLines};
+
+bool Holds(const Bytes& file, const Bytes& part) {
+    return std::search(file.begin(), file.end(), part.begin(), part.end()) != file.end();
+}
+
 TEST(Convert, EncryptedOldTableConvertsWithItsPasswordAndStaysEnciphered) {
     TempDir dir;
-    old_tables::WriteOldTable(dir.Stem("Alt"), People(1.2, TCompressionLevel::clFastest, "Geheim"));
+    old_tables::WriteOldTable(dir.Stem("Alt"), Secret());
     const auto before = FilesOf(dir);
     auto wrong = MakeTable(dir, "Alt");
     wrong->SetPassword("falsch");
@@ -160,18 +256,84 @@ TEST(Convert, EncryptedOldTableConvertsWithItsPasswordAndStaysEnciphered) {
     auto t = OpenedTable(dir, "Geheim");
     EXPECT_DOUBLE_EQ(t->FileVersion(), 2.0);
     EXPECT_TRUE(t->Encrypted());
-    EXPECT_EQ(Contents(*t), kExpectedRows);
+    EXPECT_EQ(Contents(*t, kSecretFields), kSecretRows);
     t.reset();
-    const auto dat = ReadFile(dir.Stem("Alt") + ".dat");
+
+    // Each record in the 2.0 layout (field data 25 bytes, then the ID, one
+    // byte of null flags instead of the 8 of version 1.2, the CRC text, 57
+    // bytes in all): the field data enciphered as the known answers say,
+    // the ID, the null flags and the CRC text of the plain field data
+    // (binascii's CRC-32, little-endian, Base64) plain.
+    const Bytes dat = ReadFile(dir.Stem("Alt") + ".dat");
     EXPECT_EQ(dat[0x32], 1);
-    // The CRC text of the first record stands where 2.0 puts it: after one
-    // byte of null flags (idOffset 49), not after the 8 of version 1.2.
-    EXPECT_EQ(dat[56 + 5 * 32 + 49 + 4 + 1], 8);
-    const std::string text(dat.begin(), dat.end());
-    EXPECT_EQ(text.find("Aachen"), std::string::npos);
-    const auto bdf = ReadFile(dir.Stem("Alt") + ".bdf");
-    EXPECT_EQ(std::string(bdf.begin(), bdf.end()).find("kurz"), std::string::npos);
-    EXPECT_EQ(Contents(*OpenedTable(dir, "Geheim")), kExpectedRows);
+    const size_t dataOffset = 56 + 3 * 32, recordLength = 57;
+    ASSERT_EQ(dat.size(), dataOffset + 3 * recordLength);
+    const struct {
+        int32_t id;
+        const char* fieldData;
+        uint8_t nullFlags;
+        const char* crcText;
+    } records[] = {{2, "field data Anna, 7", 0x00, "0KYhbw=="},
+                   {5, "field data Bert, NULL", 0x06, "1GThrg=="},
+                   {9, "field data Anna, 7", 0x00, "0KYhbw=="}};
+    for (size_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE("record " + std::to_string(n));
+        const size_t at = dataOffset + n * recordLength;
+        EXPECT_EQ(Bytes(dat.begin() + static_cast<long>(at), dat.begin() + static_cast<long>(at + 25)),
+                  KnownCipher(records[n].fieldData));
+        EXPECT_EQ(I32(dat, at + 25), records[n].id);
+        EXPECT_EQ(dat[at + 29], records[n].nullFlags);
+        EXPECT_EQ(dat[at + 30], 8);
+        EXPECT_EQ(std::string(dat.begin() + static_cast<long>(at + 31), dat.begin() + static_cast<long>(at + 39)),
+                  records[n].crcText);
+    }
+    // The BLOB values rewritten in the table's mode: LZO1X-1 streams,
+    // enciphered; no plain text left.
+    const Bytes bdf = ReadFile(dir.Stem("Alt") + ".bdf");
+    EXPECT_TRUE(Holds(bdf, KnownCipher("LZO1X-1 kurz 0 zwei")));
+    EXPECT_TRUE(Holds(bdf, KnownCipher("LZO1X-1 Zeile 1, Zeile 2")));
+    EXPECT_FALSE(Holds(bdf, Bytes{'k', 'u', 'r', 'z'}));
+    EXPECT_FALSE(Holds(bdf, Bytes{'Z', 'e', 'i', 'l', 'e'}));
+    EXPECT_EQ(Contents(*OpenedTable(dir, "Geheim"), kSecretFields), kSecretRows);
+}
+
+// The writer's own CRC text and LZO1X streams against the answers of
+// binascii.crc32 and of python3-lzo (liblzo2's LZO1X-1) for the same bytes
+// (make_known_answers.py): LZO1X-1 writes bytes it finds no match in as
+// literals only, with the run's length coded as the writer codes it.
+TEST(OldVersionWriter, CrcTextAndLzoStreamsAreTheKnownAnswers) {
+    const auto text = [](const std::string& s) { return old_tables::CrcText(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
+    EXPECT_EQ(text(""), "AAAAAA==");
+    EXPECT_EQ(text("123456789"), "Jjn0yw==");
+    // s = s * 1664525 + 1013904223 mod 2^32 from 1, each byte s >> 24.
+    const auto generated = [](size_t n) {
+        Bytes out;
+        uint32_t s = 1;
+        for (size_t i = 0; i < n; ++i) {
+            s = s * 1664525u + 1013904223u;
+            out.push_back(static_cast<uint8_t>(s >> 24));
+        }
+        return out;
+    };
+    const Bytes g300 = generated(300);
+    EXPECT_EQ(old_tables::CrcText(g300.data(), g300.size()), "Xzmm9A==");
+
+    const std::string shortNote = kShortNote;
+    EXPECT_EQ(ToHex(old_tables::LzoLiteralStream(reinterpret_cast<const uint8_t*>(shortNote.data()), shortNote.size())),
+              "1a6b75727a007a776569110000");
+    const struct {
+        size_t size;
+        const char* head;
+    } runs[] = {{4, "15"},         {238, "ff"},       {239, "00dd"},     {273, "00ff"},       {274, "000001"},
+                {300, "00001b"},   {528, "0000ff"},   {529, "00000001"}, {1000, "00000000d9"}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.size);
+        const Bytes input = generated(r.size);
+        Bytes expected = FromHex(r.head);
+        expected.insert(expected.end(), input.begin(), input.end());
+        expected.insert(expected.end(), {0x11, 0x00, 0x00});
+        EXPECT_EQ(ToHex(old_tables::LzoLiteralStream(input.data(), input.size())), ToHex(expected));
+    }
 }
 
 TEST(Convert, ReadOnlyOpenRefusesAndChangesNothing) {

@@ -1,8 +1,9 @@
-// Encrypted tables: the cipher against a computation of its own made here
-// from Crypto++'s AES and RIPEMD-256 (ECB blocks chained by the format's
-// rule), the stored form of records and BLOB values in the files, the
-// password check at open, and changing the encryption of an open table,
-// also when a write fails half-way.
+// Encrypted tables: the cipher against known answers computed without the
+// engine or Crypto++ (make_known_answers.py) and against a computation of
+// its own made here from Crypto++'s AES and RIPEMD-256 (ECB blocks chained
+// by the format's rule), the stored form of records and BLOB values in the
+// files, the password check at open, and changing the encryption of an open
+// table, also when a write fails half-way.
 #include <cryptopp/aes.h>
 #include <cryptopp/modes.h>
 #include <cryptopp/ripemd.h>
@@ -71,6 +72,46 @@ TEST(RecordCipher, TheReferenceRestsOnKnownVectors) {
     for (int i = 0; i < 16; ++i) block[i] = static_cast<uint8_t>(i * 0x11);
     CryptoPP::ECB_Mode<CryptoPP::AES>::Encryption(key, 32).ProcessData(block, block, 16);
     EXPECT_EQ(Hex(block, 16), "8ea2b7ca516745bfeafc49904b496089");
+}
+
+Bytes FromHex(const std::string& hex) {
+    Bytes out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// Cipher texts of Sample(n) computed by make_known_answers.py (beside this
+// file) with tools that share no code with the engine: the key is the
+// RIPEMD-256 digest of the password from PHP's hash(), each AES-256 block
+// from python3-cryptography, the chaining (F = E(16 x FF), C = E(P xor F),
+// F = C xor F, a partial last block xored with E(F)) written out in Python.
+TEST(RecordCipher, GivesTheKnownCipherTexts) {
+    const struct {
+        std::string password;
+        size_t size;
+        const char* cipher;
+    } cases[] = {
+        {"geheim", 1, "cb"},
+        {"geheim", 15, "cbda268b30dfa5a17367c89fe938e8"},
+        {"geheim", 16, "1c88892f2e1877e1e599764cb1c13943"},
+        {"geheim", 17, "1c88892f2e1877e1e599764cb1c1394325"},
+        {"geheim", 33, "1c88892f2e1877e1e599764cb1c139439f7ffd8625c7941c7be991d3829b6399d7"},
+        {"", 48,
+         "80d42b4b0cc871e67cbe9e6f6264b72cab21f2697d964276f5dfc3cdb15f132d85758fb81c9390b82f7fc1891537ddf7"},
+        {std::string(255, 'x'), 33, "e071f96f09ac695d7cb9f49b270da758a14d3066f9a1771e604cbfd8dee91fa249"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, password of " + std::to_string(c.password.size()));
+        const store::RecordCipher cipher(c.password);
+        Bytes data = Sample(c.size);
+        cipher.Encipher(data.data(), data.size());
+        EXPECT_EQ(Hex(data.data(), data.size()), c.cipher);
+        cipher.Decipher(data.data(), data.size());
+        EXPECT_EQ(data, Sample(c.size));
+        // The reference below rests on the same answers.
+        EXPECT_EQ(Reference(c.password, Sample(c.size)), FromHex(c.cipher));
+    }
 }
 
 TEST(RecordCipher, EqualsTheChainingOverAesBlocksAndComesBack) {
@@ -335,28 +376,47 @@ struct MemoTable {
 
 std::string Note(char c) { return std::string(1500, c) + " Hauptstraße 5, Bonn " + std::string(700, c); }
 
+// A value short enough to hold its stored forms as known answers: under
+// "pw", as it stands (mode none) and as liblzo2's LZO1X-1 stream (mode
+// fastest), from make_known_answers.py (PHP's RIPEMD-256 for the key,
+// python3-cryptography's AES-256, python3-lzo's LZO1X-1).
+const std::string kShortNote = "Hauptstrasse 5, 53111 Bonn";
+std::string KnownStoredShortNote(store::TCompressionLevel mode) {
+    const Bytes b = FromHex(mode == store::TCompressionLevel::clNone
+                                ? "60d73cb8b98595624b4ca963c62f0526f8258bccc26b71f50074"
+                                : "d742a5a44fc38cb37d1c157e73432e4c59ac019abfe618ab0fa82bab0d61");
+    return std::string(b.begin(), b.end());
+}
+
 TEST(EncryptedTable, BlobValuesAreEncipheredAndReadBack) {
     for (auto mode : {store::TCompressionLevel::clNone, store::TCompressionLevel::clFastest}) {
         SCOPED_TRACE(static_cast<int>(mode));
+        const std::string stored = KnownStoredShortNote(mode);
+        const std::vector<std::string> notes = {Note('a'), Note('b'), kShortNote};
         for (bool encryptLater : {false, true}) {
             SCOPED_TRACE(encryptLater ? "encrypted while open" : "created encrypted");
             MemoTable m;
             m.Create(!encryptLater, "pw", mode);
             m.Add("Anna", Note('a'));
             m.Add("Bert", Note('b'));
+            m.Add("Cora", kShortNote);
             if (encryptLater) m.table->SetEncrypted(true);
             m.table.reset();
-            EXPECT_EQ(m.BlobFile().find("Hauptstraße"), std::string::npos);
+            EXPECT_EQ(m.BlobFile().find("Hauptstra"), std::string::npos);
+            // The stored bytes of the short value are the cipher's known answer.
+            EXPECT_NE(m.BlobFile().find(stored), std::string::npos);
             m.Open("pw");
-            EXPECT_EQ(Column(*m.table, "Notiz"), (std::vector<std::string>{Note('a'), Note('b')}));
+            EXPECT_EQ(Column(*m.table, "Notiz"), notes);
             m.table->SetEncrypted(false);
-            EXPECT_EQ(Column(*m.table, "Notiz"), (std::vector<std::string>{Note('a'), Note('b')}));
+            EXPECT_EQ(Column(*m.table, "Notiz"), notes);
             m.table.reset();
+            EXPECT_EQ(m.BlobFile().find(stored), std::string::npos);
             if (mode == store::TCompressionLevel::clNone) {
                 EXPECT_NE(m.BlobFile().find("Hauptstraße"), std::string::npos);
+                EXPECT_NE(m.BlobFile().find(kShortNote), std::string::npos);
             }
             m.Open("");
-            EXPECT_EQ(Column(*m.table, "Notiz"), (std::vector<std::string>{Note('a'), Note('b')}));
+            EXPECT_EQ(Column(*m.table, "Notiz"), notes);
         }
     }
 }

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
+
 #include "TestSupport.h"
 
 namespace {
@@ -49,6 +52,44 @@ TEST_F(PeopleTableTest, AWriterInAnotherProcessIsRefused) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the second writer was let in, 2: the reader was refused";
+}
+
+}  // namespace
+
+namespace {
+
+// A writer that is refused touches no file: not the copy a running
+// encryption change is writing (stem.dat.tmp, which an open takes for a
+// stopped change's and removes once it has the lock), not the table. A drop
+// or a create over a table another writer holds is refused the same way:
+// that writer would go on writing into files that lost their names.
+TEST_F(PeopleTableTest, WhatIsRefusedForAnotherWriterTouchesNoFile) {
+    AddPerson(*table, "Anna", "Bonn");
+    table->FlushTable();
+    const std::string copy = dir.Stem("p") + ".dat.tmp";
+    WriteFile(copy, {1, 2, 3});
+    auto snapshot = [&] {
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files[e.path().string()] = ReadFile(e.path().string());
+        return files;
+    };
+    const auto before = snapshot();
+    auto second = MakeTable(dir, "p");
+    EXPECT_EQ(Message([&] { second->OpenTable(); }), Refusal(dir));
+    EXPECT_EQ(Message([&] { second->DeleteTable(); }),
+              "Error in TStoreTable.DeleteTable - " + dir.Stem("p") + ".dat file cannot be deleted: in use by another program.");
+    second->FieldDefs.Add("Vorname", store::TFieldType::ftString, 30);
+    EXPECT_EQ(Message([&] { second->CreateTable(); }),
+              "Datei " + dir.Stem("p") + ".dat kann nicht erstellt werden: in use by another program");
+    EXPECT_EQ(snapshot(), before);
+    table->Close();
+    table->CloseTable();
+    // The first writable open after the writer's close finds a stopped
+    // change's copy and drops it.
+    second->FieldDefs.Clear();
+    second->Open();
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(Column(*second, "Name"), std::vector<std::string>{"Anna"});
 }
 
 }  // namespace

@@ -728,6 +728,19 @@ TEST_F(TablectlTest, ImportAndExportContacts) {
     }
 }
 
+// Without options an export is vCard 3.0, as the README and the usage text
+// promise; the other versions only on request.
+TEST_F(TablectlTest, ExportWritesVCard30UnlessAnotherVersionIsAsked) {
+    Ok({"create-address", "A"});
+    Ok({"insert", "A"}, "{\"pnachname\":\"Müller\",\"pvornachname\":\"René\"}\n");
+    const std::string plain = Ok({"export", "A"}).out;
+    EXPECT_EQ(plain, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;René;;;\r\nFN:René Müller\r\nEND:VCARD\r\n");
+    EXPECT_EQ(Ok({"export", "A", "--version", "3.0"}).out, plain);
+    EXPECT_EQ(Ok({"export", "A", "--format", "vcf"}).out, plain);
+    EXPECT_EQ(Ok({"export", "A", "--version", "2.1"}).out.substr(0, 26), "BEGIN:VCARD\r\nVERSION:2.1\r\n");
+    EXPECT_EQ(Ok({"export", "A", "--version", "4.0"}).out.substr(0, 26), "BEGIN:VCARD\r\nVERSION:4.0\r\n");
+}
+
 TEST_F(TablectlTest, ImportAndExportRefuseWhatTheyCannotDo) {
     Ok({"create", "Plain", "Name:string:20"});
     Ok({"create-address", "A"});

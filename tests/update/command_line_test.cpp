@@ -2,6 +2,9 @@
 // without a display and change nothing; other options are refused; no
 // arguments run the window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -141,4 +144,33 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(RunProgram("--help", status).rfind("Usage: Ketrin", 0), 0u);
     EXPECT_EQ(status, 0);
+}
+
+// Measured: a FIFO named x.dat hung the dry run (the open of the table waited
+// for a writer). It is named, and the run ends; the FIFO stays.
+TEST(CommandLine, DryRunDoesNotWaitOnAFifo) {
+    WorkingFolder folder;
+    CreateGroup26("Kunden", 1);
+    ASSERT_EQ(::mkfifo("x.dat", 0644), 0);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        ::alarm(20);
+        const Answer plan = Ask({"--dry-run"});
+        const std::string text = std::to_string(plan.status) + "\n" + plan.out;
+        ::_exit(::write(out[1], text.data(), text.size()) < 0 ? 2 : 0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the dry run hung";
+    EXPECT_EQ(text.rfind("0\n", 0), 0u) << text;
+    EXPECT_NE(text.find(" x"), std::string::npos) << text;
+    EXPECT_TRUE(fs::is_fifo("x.dat"));
 }

@@ -1,13 +1,16 @@
 // The conversion without the window: which files are taken as tables, what
-// a converted table holds (the 3.0 fields, every record's values, the new
+// a converted table holds (the 3.0 fields with their types and sizes, in the
+// field list and in the data file's headers, every record's values, the new
 // fields empty) and that the address book works with it, and the runs that
 // stop: a table converted before, a table that cannot be written. A table
-// that stops the run is left with its data under its own name.
+// that stops the run is left with its data under its own name. The layouts
+// expected are the literal ones of Table26.h.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,34 +31,81 @@ using namespace update_test;
 
 namespace {
 
-// The field order of a converted table: its 2.6 fields, the new ones, the
-// key, which the engine calls "id" in every table made without a primary
-// index, the address book's included.
-std::vector<std::string> ConvertedOrder() {
-    std::vector<std::string> names = Fields26();
-    for (const address::AddressField& field : update::NewFields()) names.push_back(field.name);
-    names.push_back("id");
-    return names;
+// The text fields of a converted table in their order: its 2.6 fields,
+// then the ones 3.0 added.
+std::vector<TextField> ConvertedLayout() {
+    std::vector<TextField> fields = Layout26();
+    fields.insert(fields.end(), Added30().begin(), Added30().end());
+    return fields;
 }
 
-// Opens `name` and checks fields, records and values.
+int32_t Int32At(const std::string& bytes, size_t at) {
+    int32_t value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// A group's data file as the format lays it out: the key "id", a field
+// header per text field (the name, type 1 for ftString, a slot of size + 1
+// bytes, not required), records of `recordLength` bytes from `dataOffset`,
+// each with its ID (1, 2, ...) after the `idOffset` bytes of slots.
+void ExpectLayoutOnDisk(const std::string& name, const std::vector<TextField>& fields, int records, size_t dataOffset,
+                        size_t idOffset, size_t recordLength) {
+    SCOPED_TRACE(name + ".dat");
+    const std::string dat = FileBytes(name + ".dat");
+    ASSERT_EQ(56 + 32 * fields.size(), dataOffset);
+    ASSERT_EQ(dat.size(), dataOffset + recordLength * static_cast<size_t>(records));
+    EXPECT_EQ(Int32At(dat, 0x1C), static_cast<int32_t>(fields.size()));
+    EXPECT_EQ(Int32At(dat, 0x20), records);
+    EXPECT_EQ(dat.substr(0x04, 3), std::string("\x02id", 3));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const size_t at = 56 + 32 * i;
+        const std::string& expected = fields[i].name;
+        EXPECT_EQ(dat.substr(at, 1 + expected.size()), static_cast<char>(expected.size()) + expected) << "field " << i;
+        EXPECT_EQ(dat[at + 0x15], 1) << expected;
+        EXPECT_EQ(Int32At(dat, at + 0x18), fields[i].size + 1) << expected;
+        EXPECT_EQ(dat[at + 0x1C], 0) << expected;
+    }
+    for (int n = 0; n < records; ++n)
+        EXPECT_EQ(Int32At(dat, dataOffset + recordLength * static_cast<size_t>(n) + idOffset), n + 1) << "record " << n;
+}
+
+// A converted group has the record layout of a 3.0 group: 66 slots adding
+// up to 4436 bytes, 9 bytes of null flags, 4468 bytes a record.
+void ExpectConvertedOnDisk(const std::string& name, int records) {
+    ASSERT_EQ(ConvertedLayout().size(), 66u);
+    ExpectLayoutOnDisk(name, ConvertedLayout(), records, 2168, 4436, 4468);
+}
+
+// Opens `name` and checks fields (names, types, sizes), records and values.
 void ExpectConverted(const std::string& name, int records) {
     store::TStoreTable table;
     table.SetTableName(name);
     table.OpenTable();
     table.Open();
-    const auto names = FieldNames(table), expected = ConvertedOrder();
-    ASSERT_EQ(names.size(), expected.size()) << name;
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], expected[i]) << name << " field " << i;
+    const std::vector<TextField> expected = ConvertedLayout();
+    const auto names = FieldNames(table);
+    ASSERT_EQ(names.size(), expected.size() + 1) << name;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const store::TFieldDef& def = table.FieldDefs[static_cast<int>(i)];
+        EXPECT_EQ(def.Name, expected[i].name) << name << " field " << i;
+        EXPECT_EQ(def.DataType, store::TFieldType::ftString) << name << " " << def.Name;
+        EXPECT_EQ(def.Size, expected[i].size) << name << " " << def.Name;
+        EXPECT_FALSE(def.Required) << name << " " << def.Name;
+    }
+    // The key, which the engine calls "id" in every table made without a
+    // primary index, the address book's included.
+    EXPECT_EQ(names.back(), "id") << name;
     ASSERT_EQ(table.RecordCount(), records) << name;
     for (int number = 0; number < records; ++number, table.Next()) {
         for (const std::string& field : Fields26())
             ASSERT_EQ(table.FieldByName(field).AsString(), Value26(field, number)) << name << " " << field;
-        for (const address::AddressField& field : update::NewFields())
+        for (const TextField& field : Added30())
             ASSERT_TRUE(table.FieldByName(field.name).IsNull()) << name << " " << field.name;
     }
     table.Close();
     table.CloseTable();
+    ExpectConvertedOnDisk(name, records);
 }
 
 std::vector<std::string> FilesOf(const fs::path& folder) {
@@ -142,17 +192,38 @@ TEST(GroupScan, SkipsWhatIsNoTableAndFindsTablesWithUpperCaseExtensions) {
 }
 
 TEST(NewFields, AreThe36FieldsOf30InTheirOrderAndSizes) {
-    std::vector<std::string> expected = {"pnachname"};
-    for (const char* prefix : {"pleer_", "gleer_"})
-        for (int i = 1; i <= 10; ++i) expected.push_back(prefix + std::string(i < 10 ? "0" : "") + std::to_string(i));
-    for (int i = 1; i <= 15; ++i) expected.push_back("leer_" + std::string(i < 10 ? "0" : "") + std::to_string(i));
-    std::vector<std::string> names;
-    for (const auto& field : update::NewFields()) {
-        names.push_back(field.name);
-        EXPECT_EQ(field.size, names.size() == 1 ? 40 : 60) << field.name;
+    ASSERT_EQ(update::NewFields().size(), Added30().size());
+    for (size_t i = 0; i < Added30().size(); ++i) {
+        EXPECT_EQ(update::NewFields()[i].name, Added30()[i].name) << i;
+        EXPECT_EQ(update::NewFields()[i].size, Added30()[i].size) << Added30()[i].name;
     }
-    EXPECT_EQ(names, expected);
-    EXPECT_EQ(Fields26().size() + update::NewFields().size() + 1, address::AddressFields().size());
+    // What they are appended to a table's definitions as.
+    store::TFieldDefs defs;
+    update::AppendNewFields(defs);
+    ASSERT_EQ(defs.Count(), 36);
+    for (int i = 0; i < defs.Count(); ++i) {
+        EXPECT_EQ(defs[i].Name, Added30()[static_cast<size_t>(i)].name);
+        EXPECT_EQ(defs[i].DataType, store::TFieldType::ftString) << defs[i].Name;
+        EXPECT_EQ(defs[i].Size, Added30()[static_cast<size_t>(i)].size) << defs[i].Name;
+        EXPECT_FALSE(defs[i].Required) << defs[i].Name;
+    }
+    // The 2.6 fields and the added ones are the address schema of 3.0, each
+    // of the same size, with the key besides.
+    std::map<std::string, int> schema, known;
+    for (const address::AddressField& field : address::AddressFields()) schema[field.name] = field.size;
+    for (const TextField& field : ConvertedLayout()) known[field.name] = field.size;
+    known["ID"] = 0;
+    EXPECT_EQ(schema, known);
+    EXPECT_EQ(address::AddressFields().size(), 67u);
+}
+
+// The tables the tests start from: 30 slots adding up to 2260 bytes, 4 bytes
+// of null flags, 2292 bytes a record.
+TEST(Group26, IsWrittenInTheLayoutOf26) {
+    WorkingFolder folder;
+    CreateGroup26("Kunden", 3);
+    ASSERT_EQ(Layout26().size(), 30u);
+    ExpectLayoutOnDisk("Kunden", Layout26(), 3, 1016, 2260, 2292);
 }
 
 TEST(GroupConversion, GivesEveryTableThe30FieldsAndKeepsEveryRecord) {

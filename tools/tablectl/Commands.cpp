@@ -15,6 +15,7 @@
 #include "RebuildCommands.h"
 #include "Progress.h"
 #include "Password.h"
+#include "StoredWrites.h"
 #include "store/StoreTable.h"
 #include "store/Win1252.h"
 
@@ -145,7 +146,8 @@ int RunEncryption(const CommandLine& line, bool encrypt) {
         throw;
     }
     EndProgress(table);
-    table.CloseTable();
+    // The new form is stored once SetEncrypted returns.
+    CloseStored(table);
     return kExitOk;
 }
 
@@ -220,7 +222,7 @@ int RunInsert(const CommandLine& line, std::istream& in, std::ostream& out) {
             AssignFields(table, values, lenient);
             table.Post();
             posted = true;
-            table.FlushTable();
+            FlushStored(table);
         } catch (const std::exception& e) {
             const std::string message = "stored " + std::to_string(stored) + (stored == 1 ? " record" : " records") +
                                         "; input line " +
@@ -234,7 +236,7 @@ int RunInsert(const CommandLine& line, std::istream& in, std::ostream& out) {
         ++stored;
         out << table.LastAutoInc() << std::endl;
     }
-    table.Close();
+    CloseStored(table);
     return kExitOk;
 }
 
@@ -253,7 +255,8 @@ int RunUpdate(const CommandLine& line, std::istream&, std::ostream&) {
         table.Cancel();
         throw;
     }
-    table.Close();
+    FlushStored(table);
+    CloseStored(table);
     return kExitOk;
 }
 
@@ -264,7 +267,8 @@ int RunDelete(const CommandLine& line, std::istream&, std::ostream&) {
     table.Open();
     GoToId(table, id);
     table.Delete();
-    table.Close();
+    FlushStored(table);
+    CloseStored(table);
     return kExitOk;
 }
 
@@ -557,7 +561,9 @@ Exit status: 0 success, 1 locate found no record (blob-get: a NULL value;
 check: a problem), 2 usage error or failure,
 3 a damaged table file (the message on standard error). A change that is
 stored while the index file could not be written is a success with a
-warning: the next open sorts the orders anew.
+warning: the next open sorts the orders anew. A write of the table that
+fails is tried once more at once; when that stores the change, the command
+succeeds with a warning naming the failure.
 )";
 }
 

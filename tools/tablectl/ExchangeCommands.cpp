@@ -9,6 +9,7 @@
 #include "GroupExchange.h"
 #include "JsonValues.h"
 #include "Password.h"
+#include "StoredWrites.h"
 #include "store/StoreTable.h"
 #include "store/Win1252.h"
 
@@ -55,7 +56,8 @@ int RunImport(const CommandLine& line, std::istream&, std::ostream& out) {
     PointAt(table, line.positionals[0], false);
     table.Open();
     const address::ImportOutcome outcome = address::ImportContacts(table, contacts);
-    table.Close();
+    // The batch is stored once ImportContacts returns.
+    CloseStored(table);
     Json report;
     report["imported"] = outcome.imported;
     report["changed"] = Reports(outcome.changed);

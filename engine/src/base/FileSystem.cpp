@@ -75,11 +75,32 @@ public:
                 range.l_len = 1;
                 return ::fcntl(fd, F_OFD_SETLK, &range);
             }
+            case Lock::ProbeWriter: {
+                struct flock range {};
+                range.l_type = F_WRLCK;
+                range.l_whence = SEEK_SET;
+                range.l_start = kWriterLockByte;
+                range.l_len = 1;
+                if (::fcntl(fd, F_OFD_GETLK, &range) != 0) return -1;
+                if (range.l_type == F_UNLCK) return 0;
+                errno = EWOULDBLOCK;
+                return -1;
+            }
         }
         errno = EINVAL;
         return -1;
     }
 };
+
+}  // namespace
+
+bool TFileSystem::SameFile(int fd, const std::string& path) {
+    struct stat open {}, named {};
+    if (::fstat(fd, &open) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+namespace {
 
 std::mutex& CurrentMutex() {
     static std::mutex mutex;

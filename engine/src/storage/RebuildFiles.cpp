@@ -3,6 +3,9 @@
 // docs/ARCHITECTURE.md, "Write order and crashes").
 #include "RebuildFiles.h"
 
+#include <chrono>
+#include <thread>
+
 #include "TableFile.h"
 
 namespace store {
@@ -49,6 +52,40 @@ void MoveCommittedTableIn(const std::string& committed, const std::string& stem,
 }
 
 bool CommittedTableWaits(const std::string& stem) { return FileExists(CommittedStem(stem) + ".dat"); }
+
+namespace {
+
+// Whether a writer holds the lock of the file at `path`; a file that cannot
+// be opened for reading while it is there is taken as held.
+bool HeldByAWriter(const std::string& path) {
+    TableFile file;
+    try {
+        file.Open(path, TableFile::Mode::Read);
+    } catch (const std::exception&) {
+        return FileExists(path);
+    }
+    return file.WriterAtWork();
+}
+
+bool AChangeMovesIn(const std::string& stem) {
+    if (CommittedTableWaits(stem)) return HeldByAWriter(CommittedStem(stem) + ".dat");
+    // The encryption change's data file copy took the name; the BLOB data
+    // file's copy follows it.
+    if (!FileExists(TableFile::TempName(stem + ".dat")) && FileExists(TableFile::TempName(stem + ".bdf")))
+        return HeldByAWriter(stem + ".dat");
+    return false;
+}
+
+}  // namespace
+
+bool WaitWhileAChangeMovesIn(const std::string& stem, int limitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (AChangeMovesIn(stem)) {
+        if (std::chrono::steady_clock::now() >= until) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
 
 std::vector<std::string> AbandonedChangeFiles(const std::string& stem) {
     std::vector<std::string> files;

@@ -35,6 +35,13 @@ void CommitBuiltTable(const std::string& built, const std::string& committed);
 void MoveCommittedTableIn(const std::string& committed, const std::string& stem, bool dropBlobFiles);
 // Whether a committed table waits to be moved over `stem`.
 bool CommittedTableWaits(const std::string& stem);
+// For a reader: waits while another program moves a committed rebuild over
+// `stem`, or renames an encryption change's BLOB data file copy in. Such a
+// program holds the writer's lock of the data file it moves (a stopped one
+// holds nothing, and its change waits for a writable open). Returns false
+// when nothing is being moved (any more); true when the move still runs
+// after `limitMs`.
+bool WaitWhileAChangeMovesIn(const std::string& stem, int limitMs);
 // The files beside the table at `stem` that stand for no state of it: a
 // rebuild that was never committed, and the temporary files of a replace
 // or an encryption change that stopped (once FinishEncryptionChange has run,

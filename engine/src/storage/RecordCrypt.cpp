@@ -42,6 +42,31 @@ bool RecordCrcMatches(const RecordLayout& layout, const uint8_t* image) {
     return true;
 }
 
+bool RecordsFitEncryptedFlag(const RecordLayout& layout, const TstRecordsArray& records, bool encrypted) {
+    const int at = CrcTextOffset(layout);
+    const int32_t count = records.Count();
+    auto image = [&](int32_t n) { return records.Item(n); };
+    auto zero = [&](const uint8_t* image) {
+        for (size_t i = 0; i < kCrcTextSize; ++i)
+            if (image[at + static_cast<int>(i)] != 0) return false;
+        return true;
+    };
+    if (encrypted) {
+        for (int32_t n = 0; n < count; ++n)
+            if (image(n)[at] == 0) return false;
+        return true;
+    }
+    for (int32_t n = 0; n < count; ++n)
+        if (zero(image(n))) return true;
+    for (int32_t n = 0; n < count; ++n)
+        if (image(n)[at] != 0 && RecordCrcMatches(layout, image(n))) return true;
+    return count == 0;
+}
+
+void ClearCrcText(const RecordLayout& layout, uint8_t* image) {
+    std::memset(image + CrcTextOffset(layout), 0, kCrcTextSize);
+}
+
 void DecodeRecordImage(const RecordCipher& cipher, const RecordLayout& layout, uint8_t* image) {
     try {
         cipher.Decipher(image, static_cast<size_t>(layout.idOffset));

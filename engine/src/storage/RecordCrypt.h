@@ -10,6 +10,7 @@
 
 #include "FileFormat.h"
 #include "RecordCipher.h"
+#include "RecordsArray.h"
 
 namespace store {
 
@@ -27,5 +28,20 @@ void EncodeRecordImage(const RecordCipher& cipher, const RecordLayout& layout, u
 void DecodeRecordImage(const RecordCipher& cipher, const RecordLayout& layout, uint8_t* image);
 // Whether the field data of a deciphered image matches its CRC text.
 bool RecordCrcMatches(const RecordLayout& layout, const uint8_t* image);
+
+// Whether the records can stand under the header's encrypted flag (byte
+// 0x32), which nothing else guards: one flipped bit would otherwise make a
+// plain table decipher into garbage under any password (its empty CRC texts
+// match anything), or show an enciphered one's cipher text as data.
+// - Marked encrypted: every record was written with the CRC text of its
+//   plain field data; an empty text cannot be.
+// - Marked plain: records written plain have a zero CRC area. A table
+//   deciphered by an engine that kept the texts has records whose text
+//   still matches their data, beside records written since (zero, or a text
+//   left over from before an edit). A table whose every record has a text
+//   and none matches is an enciphered table that lost its flag.
+bool RecordsFitEncryptedFlag(const RecordLayout& layout, const TstRecordsArray& records, bool encrypted);
+// Clears the CRC area of an image written plain.
+void ClearCrcText(const RecordLayout& layout, uint8_t* image);
 
 }  // namespace store

@@ -39,7 +39,10 @@ void TableFile::Fail(bool reading) const {
 void TableFile::Open(const std::string& path, Mode mode, Share share) {
     Close();
     auto fs = CurrentFileSystem();
-    int flags = O_CLOEXEC;
+    // Without O_NONBLOCK an open of a FIFO waits for a writer that may
+    // never come; with it the open returns, and the file is refused below
+    // as what it is. On a regular file the flag changes nothing.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
         case Mode::Read: flags |= O_RDONLY; break;
         case Mode::ReadWrite: flags |= O_RDWR; break;
@@ -54,8 +57,10 @@ void TableFile::Open(const std::string& path, Mode mode, Share share) {
     const int fd = fs->Open(path, flags, 0644);
     if (fd < 0) refuse(Reason(errno));
     if (!fs->IsRegular(fd)) {
+        struct stat st {};
+        const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
         fs->Close(fd);
-        refuse(Reason(EISDIR));
+        refuse(folder ? Reason(EISDIR) : "not a regular file");
     }
     const auto lock = (share == Share::Exclusive || writing) ? TFileSystem::Lock::Exclusive : TFileSystem::Lock::Shared;
     if (fs->LockFile(fd, lock) != 0) {
@@ -123,6 +128,24 @@ bool TableFile::LockWriter() {
     if (fs_->LockFile(fd_, TFileSystem::Lock::Writer) == 0) return true;
     if (errno == EWOULDBLOCK || errno == EAGAIN || errno == EACCES) return false;
     throw EFOpenError("Datei " + path_ + " kann nicht geöffnet werden: " + Reason(errno));
+}
+
+bool TableFile::WriterAtWork() const { return fs_->LockFile(fd_, TFileSystem::Lock::ProbeWriter) != 0; }
+
+bool TableFile::StillAt(const std::string& path) const { return fs_->SameFile(fd_, path); }
+
+// The lock is taken on the file the open found; a rename may have put
+// another file under the name in between (a rebuild or an encryption change
+// of another process moving its new data file in, which it holds locked).
+// The lock is then of a file that is no longer the table's: the name is
+// opened again.
+TableFile TableFile::OpenForWriting(const std::string& path, Share share, const std::string& refusal) {
+    for (;;) {
+        TableFile file;
+        file.Open(path, Mode::ReadWrite, share);
+        if (!file.LockWriter()) throw Exception(refusal);
+        if (file.StillAt(path)) return file;
+    }
 }
 
 std::string TableFile::ReadAll(const std::string& path) {

@@ -46,6 +46,18 @@ public:
     void MoveTo(const std::string& to, const std::string& message);
     // Takes the one writer's lock; false when another open holds it.
     bool LockWriter();
+    // Whether another open holds the writer's lock (takes nothing).
+    bool WriterAtWork() const;
+    // Whether the open file is still the one `path` names.
+    bool StillAt(const std::string& path) const;
+    // The name the open file has now, after a rename by name (the messages
+    // of its failures name it).
+    void KnownAs(const std::string& path) { path_ = path; }
+    // The file at `path` opened for reading and writing with the writer's
+    // lock taken, and still the file of that name once it is; raises
+    // Exception(refusal) when another open holds the lock, having changed
+    // nothing.
+    static TableFile OpenForWriting(const std::string& path, Share share, const std::string& refusal);
 
     // Whole-file helpers for the small files (index, BLOB index).
     static std::string ReadAll(const std::string& path);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ByteIO.h"
+#include "RecordCrypt.h"
 #include "store/Errors.h"
 #include "store/Win1252.h"
 
@@ -33,11 +34,27 @@ void TableStore::CreateDataFile(const std::string& path, const TableHeaderType& 
     file.Sync();
 }
 
-void TableStore::Open(const std::string& path, const OpenOptions& options) {
+std::string TableStore::WriterRefusal(const std::string& path) {
+    return "Error in TStoreTable.OpenTable - table " + path.substr(0, path.size() - 4) +
+           " is opened for writing by another program.";
+}
+
+// A writable open reads the file through the descriptor that holds the
+// writer's lock, taken before the first byte is read: whatever another
+// writer committed before is read, and nothing can be committed after.
+void TableStore::Open(const std::string& path, const OpenOptions& options, TableFile locked) {
     readOnly_ = options.readOnly && !options.exclusive;
     const auto share = options.exclusive ? TableFile::Share::Exclusive : TableFile::Share::DenyNone;
-    TableFile reader;
-    reader.Open(path, TableFile::Mode::Read, share);
+    if (readOnly_)
+        file_.Open(path, TableFile::Mode::Read, share);
+    else if (locked.IsOpen())
+        file_ = std::move(locked);
+    else
+        file_ = TableFile::OpenForWriting(path, share, WriterRefusal(path));
+    TableFile& reader = file_;
+    // A data file handed on from an earlier open of the same operation is
+    // read from its start again.
+    reader.Seek(0);
     const int64_t fileSize = reader.Size();
 
     uint8_t raw[kTableHeaderSize];
@@ -95,12 +112,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options) {
     }
     CheckRecords(reader, fileSize, path);
     if (options.checkRecords) options.checkRecords(*this);
-    reader.Close();
 
-    file_.Open(path, readOnly_ ? TableFile::Mode::Read : TableFile::Mode::ReadWrite, share);
-    if (!readOnly_ && !file_.LockWriter())
-        throw Exception("Error in TStoreTable.OpenTable - table " + path.substr(0, path.size() - 4) +
-                        " is opened for writing by another program.");
     // Only a surplus CheckRecords found to be a crashed flush's tail is left
     // to cut here; records it kept beyond the header's count are the table's.
     const int64_t kept = layout_.dataOffset + static_cast<int64_t>(header_.recordCount) * layout_.recordLength;
@@ -136,6 +148,10 @@ void TableStore::CheckRecords(TableFile& reader, int64_t fileSize, const std::st
                              " bytes beyond its record count, left by a write that did not finish; " +
                              (readOnly_ ? "they were left out" : "they were cut off"));
     }
+    // The encrypted flag is one byte that nothing else guards; records that
+    // cannot stand under it mean the header is damaged, and reading on would
+    // decipher plain data into garbage, or show cipher text as data.
+    if (!RecordsFitEncryptedFlag(layout_, records_, header_.encrypted != 0)) DamagedHeader(path);
     header_.lastAutoInc = std::max({header_.lastAutoInc, idReport_.highestId, surplus.highestId});
 }
 
@@ -164,6 +180,7 @@ void TableStore::AttachBlobFiles(TableFile* blobFile, int32_t blockSize, std::fu
 }
 
 void TableStore::Abandon() {
+    salvaging_ = false;
     blobIndexWriter_ = nullptr;
     blobFile_ = nullptr;
     cipher_.reset();
@@ -185,6 +202,7 @@ void TableStore::Close() {
 int32_t TableStore::Append(const uint8_t* image) {
     const int32_t physRecNo = records_.Count();
     records_.Append(image);
+    if (!cipher_) ClearCrcText(layout_, records_.Item(physRecNo));
     heads_.resize(heads_.size() + static_cast<size_t>(headSize_));
     SetHead(physRecNo, image);
     header_.recordCount = records_.Count();
@@ -194,6 +212,9 @@ int32_t TableStore::Append(const uint8_t* image) {
 
 void TableStore::Replace(int32_t physRecNo, const uint8_t* image) {
     std::memcpy(records_.Item(physRecNo), image, static_cast<size_t>(layout_.recordLength));
+    // A plain record's CRC area is zero: a text left from before the table
+    // was deciphered would no longer match the data once it is changed.
+    if (!cipher_) ClearCrcText(layout_, records_.Item(physRecNo));
     SetHead(physRecNo, image);
     log_->QueueRecord(physRecNo);
 }

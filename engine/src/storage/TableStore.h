@@ -46,17 +46,31 @@ public:
                                const std::vector<FieldHeaderType>& fields);
 
     // Reads the headers and every record; validates the file's numbers so
-    // that a damaged file raises instead of reading out of bounds.
-    void Open(const std::string& path, const OpenOptions& options);
+    // that a damaged file raises instead of reading out of bounds. A
+    // writable open takes the one writer's lock before it reads anything,
+    // or is handed the data file already open with it (`locked`).
+    void Open(const std::string& path, const OpenOptions& options, TableFile locked = TableFile());
+    // The message of a writable open refused for another writer.
+    static std::string WriterRefusal(const std::string& path);
+    // The data file with its locks, taken out of the store (which is then
+    // closed without writing, as Abandon does): an operation that closes and
+    // opens the table again keeps the writer's lock in between.
+    TableFile TakeFile() {
+        TableFile file = std::move(file_);
+        Abandon();
+        return file;
+    }
     // For a repair of a table the open refuses (TableStoreSalvage.cpp): the
     // field headers when they are sound (else EDamagedFile, saying nothing
     // can be recovered), then every whole record image whose ID and trailer
     // can be a record's, the first of each ID, deciphered with `password`
     // and checked in an encrypted table (whose key it returns; null when
-    // plain). Holds the writer's lock, writes nothing; each image left out,
-    // and what was kept, is a line of `log`.
+    // plain). Takes the writer's lock (or is handed the file with it, as
+    // Open is), writes nothing; each image left out, and what was kept, is a
+    // line of `log`.
     std::shared_ptr<const RecordCipher> OpenForSalvage(const std::string& path, const OpenOptions& options,
-                                                       const std::string& password, std::vector<std::string>& log);
+                                                       const std::string& password, std::vector<std::string>& log,
+                                                       TableFile locked = TableFile());
     // The slot in the file of each record OpenForSalvage kept.
     const std::vector<int32_t>& SalvagedSlots() const { return slots_; }
     // Flushes (unless read-only) and closes the file; the store is empty after.
@@ -85,6 +99,9 @@ public:
     // Null-flag bytes in a head.
     int HeadNullBytes() const { return headSize_ - 4; }
     bool ReadOnly() const { return readOnly_; }
+    // Whether the data file is held with the one writer's lock: a writable
+    // open's, or a salvage's for a repair (which writes nothing through it).
+    bool HoldsWriterLock() const { return file_.IsOpen() && (!readOnly_ || salvaging_); }
     // What the open found in the records' IDs (the last record repeating an
     // earlier ID is reported there, not refused).
     const RecordIdReport& IdReport() const { return idReport_; }
@@ -173,6 +190,7 @@ private:
     int headSize_ = 4;
     std::unique_ptr<TstBufferLogArray> log_;
     bool readOnly_ = false;
+    bool salvaging_ = false;
     RecordIdReport idReport_;
     std::vector<std::string> notes_;
     std::vector<std::pair<int32_t, int32_t>> droppedCopies_;

@@ -54,7 +54,10 @@ TableFile TableStore::WriteDataCopy(const std::string& path, bool encrypted, con
             if (beforeRecord) beforeRecord(first + i);
             uint8_t* image = bytes.data() + length * static_cast<size_t>(i);
             std::memcpy(image, records_.Item(first + i), length);
-            if (cipher) EncodeRecordImage(*cipher, layout_, image);
+            if (cipher)
+                EncodeRecordImage(*cipher, layout_, image);
+            else
+                ClearCrcText(layout_, image);
         }
         copy.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
     }
@@ -69,6 +72,8 @@ void TableStore::SwapInDataFile(TableFile copy, bool encrypted, std::shared_ptr<
     copy.MoveTo(path, "Datei " + path + " kann nicht erstellt werden");
     file_ = std::move(copy);
     header_.encrypted = encrypted ? 1 : 0;
+    if (!encrypted)
+        for (int32_t n = 0; n < records_.Count(); ++n) ClearCrcText(layout_, records_.Item(n));
     SetCipher(std::move(cipher));
 }
 

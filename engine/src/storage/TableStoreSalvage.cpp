@@ -48,15 +48,16 @@ std::string ImageFault(const RecordLayout& layout, const std::vector<FieldHeader
 }  // namespace
 
 std::shared_ptr<const RecordCipher> TableStore::OpenForSalvage(const std::string& path, const OpenOptions& options,
-                                                              const std::string& password, std::vector<std::string>& log) {
+                                                              const std::string& password, std::vector<std::string>& log,
+                                                              TableFile locked) {
+    // Read-only, so that no flush ever writes the records as kept here; but
+    // with the one writer's lock, held while the repair reads and until the
+    // repaired table takes the name: nobody changes the table under it.
     readOnly_ = true;
+    salvaging_ = true;
     notes_.clear();
-    // The one writer's lock, held while the repair reads: nobody changes the
-    // table under it.
-    file_.Open(path, TableFile::Mode::ReadWrite);
-    if (!file_.LockWriter())
-        throw Exception("Error in TStoreTable.OpenTable - table " + path.substr(0, path.size() - 4) +
-                        " is opened for writing by another program.");
+    const auto share = options.exclusive ? TableFile::Share::Exclusive : TableFile::Share::DenyNone;
+    file_ = locked.IsOpen() ? std::move(locked) : TableFile::OpenForWriting(path, share, WriterRefusal(path));
     const int64_t fileSize = file_.Size();
     if (fileSize < kTableHeaderSize) Unrecoverable(path, "the table header is cut off");
     uint8_t raw[kTableHeaderSize];

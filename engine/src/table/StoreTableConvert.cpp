@@ -19,6 +19,7 @@
 #include "RebuildFiles.h"
 #include "RebuildTarget.h"
 #include "TableStore.h"
+#include "WriterLockHold.h"
 #include "store/StoreTable.h"
 
 namespace store {
@@ -33,6 +34,9 @@ std::string VersionText(double version) {
 }  // namespace
 
 void TStoreTable::ConvertToCurrentTable() {
+    // The open took the writer's lock; it is kept until the converted table
+    // is open again.
+    const WriterLockHold hold(*this);
     const std::string stem = Stem();
     const TableHeaderType header = store_->Header();
     const std::string prefix = "Error in TStoreTable.ConvertToCurrentTable - the table " + stem + " (file version " +

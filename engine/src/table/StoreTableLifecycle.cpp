@@ -12,9 +12,18 @@
 #include "SearchParser.h"
 #include "TableFile.h"
 #include "TableStore.h"
+#include "WriterLockHold.h"
 #include "store/StoreTable.h"
 
 namespace store {
+
+namespace {
+
+// How long a reader waits for another program's rebuild or encryption change
+// to take the table's name (a few renames) before it gives up.
+constexpr int kMoveWaitMs = 10000;
+
+}  // namespace
 
 TStoreTable::TStoreTable()
     : tickCounter_(SystemTickCounter()), freeMemory_(SystemFreeMemory()), view_(std::make_unique<IndexOrder>()) {}
@@ -266,7 +275,10 @@ void TStoreTable::CreateTable(const std::vector<FieldHeaderType>& fieldHeaderLis
         tableName_ = finalName;
         // The table replaced is first the one an open would find: a stopped
         // change left beside it would otherwise be finished over the new one.
-        FinishStoppedChanges();
+        // Its writer's lock is held until the new table has its name; a
+        // table another program has open for writing is not replaced.
+        const TableFile replaced =
+            FinishStoppedChanges("Datei " + finalStem + ".dat kann nicht erstellt werden: in use by another program");
         SwapInBuiltTable(stem, finalStem, blobFields > 0);
     } catch (...) {
         tableName_ = finalName;
@@ -306,6 +318,7 @@ void TStoreTable::AbandonOpen() {
     cipher_.reset();
     indexes_.reset();
     blobs_.reset();
+    ParkDataFile();
     if (store_) store_->Abandon();
     store_.reset();
     view_->Clear();
@@ -318,8 +331,33 @@ void TStoreTable::OpenTable() {
     viewPos_ = -1;
     if (tableName_.empty()) throw Exception("Error in TStoreTable.OpenTable - name is empty.");
     openNotes_.clear();
-    FinishInterruptedRebuild();
     const std::string stem = Stem();
+    const bool writable = !readOnly_ || exclusive_;
+    // A writable open takes the one writer's lock before it reads or changes
+    // anything: a writer refused touches no file (not even what a stopped
+    // change left), and nothing another writer commits can come between what
+    // this open reads and what it writes back. With the lock, a committed
+    // rebuild and an encryption change left beside the table are a stopped
+    // process's, and are finished.
+    TableFile data;
+    std::string finished;
+    if (writable) {
+        data = TakeWriterLock(stem);
+        FinishInterruptedRebuild(data);
+        finished = FinishEncryptionChange(stem, false);
+    } else {
+        // A writer moving a rebuild or an encryption change in takes a few
+        // renames; a reader waits for them rather than read a table half
+        // moved.
+        if (WaitWhileAChangeMovesIn(stem, kMoveWaitMs) && CommittedTableWaits(stem))
+            throw Exception("Error in TStoreTable.OpenTable - the table " + stem +
+                            " is being rebuilt by another program; open it again when it has finished.");
+        if (CommittedTableWaits(stem))
+            throw Exception("Error in TStoreTable.OpenTable - the table " + stem +
+                            " was rebuilt by a process that stopped before the new table took its name; open it for "
+                            "writing once to finish.");
+        finished = FinishEncryptionChange(stem, true);
+    }
     store_ = std::make_unique<TableStore>();
     bool convert = false;
     try {
@@ -332,8 +370,7 @@ void TStoreTable::OpenTable() {
         options.checkRecords = [this, &stem](TableStore& store) {
             if (store.Header().encrypted) CheckPassword(store, stem);
         };
-        const std::string finished = FinishEncryptionChange(stem, readOnly_ && !exclusive_);
-        store_->Open(stem + ".dat", options);
+        store_->Open(stem + ".dat", options, std::move(data));
         openNotes_ = store_->Notes();
         if (!finished.empty()) openNotes_.push_back(finished);
         const TableHeaderType& header = store_->Header();
@@ -421,6 +458,7 @@ void TStoreTable::CloseTable() {
                 indexFailure = e.what();
             }
         }
+        ParkDataFile();
         store_->Close();
     }
     blobSlots_.clear();
@@ -444,27 +482,16 @@ void TStoreTable::DeleteTable() {
     const std::string stem = Stem();
     // The table that goes is the one an open would find, and nothing a
     // stopped change left beside it stays to act on a table made later
-    // under its name.
-    FinishStoppedChanges();
+    // under its name. The writer's lock is held until the files are gone: a
+    // table another program has open for writing is not deleted under it.
+    const TableFile held = FinishStoppedChanges("Error in TStoreTable.DeleteTable - " + stem +
+                                                ".dat file cannot be deleted: in use by another program.");
     for (const char* ext : {".dat", ".bdf", ".bif", ".idx"}) {
         const std::string file = stem + ext;
         if (FileExists(file))
             TableFile::Remove(file, "Error in TStoreTable.DeleteTable - " + file + " file cannot be deleted", ".");
     }
     TableFile::SyncFolderOf(stem);
-}
-
-// What stopped changes left beside the table is finished or dropped as a
-// writable open would: a committed rebuild is moved in, an encryption change
-// completed or dropped, and a rebuild never committed or a replace that
-// stopped leaves its files to be removed. Each step leaves the table an open
-// finds as it was.
-void TStoreTable::FinishStoppedChanges() {
-    const std::string stem = Stem();
-    if (CommittedTableWaits(stem)) MoveCommittedTableIn(CommittedStem(stem), stem, false);
-    FinishEncryptionChange(stem, false);
-    for (const std::string& file : AbandonedChangeFiles(stem))
-        TableFile::Remove(file, "Datei " + file + " kann nicht gelöscht werden");
 }
 
 // The files get their new names as second links first, the data file last,

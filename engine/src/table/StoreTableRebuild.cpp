@@ -12,6 +12,7 @@
 #include "RebuildTarget.h"
 #include "RecordCopy.h"
 #include "TableStore.h"
+#include "WriterLockHold.h"
 #include "store/StoreTable.h"
 
 namespace store {
@@ -198,9 +199,17 @@ int TStoreTable::BuildRebuiltTable(RebuildTarget& target, std::string& log) {
             LinkTableFiles(stem, databaseName_.empty() ? target.keepOldAs : databaseName_ + "/" + target.keepOldAs);
             target.keptOld = true;
         }
+        // The new data file gets the writer's lock before it is committed and
+        // keeps it while it takes the table's name (MoveRebuiltTableIn): a
+        // writer opening the table meanwhile finds the old data file or the
+        // new one locked, and a reader waits for the renames to end.
+        heldCommitted_ = std::make_unique<TableFile>(TableFile::OpenForWriting(
+            build + ".dat", exclusive_ ? TableFile::Share::Exclusive : TableFile::Share::DenyNone,
+            TableStore::WriterRefusal(build + ".dat")));
         CommitBuiltTable(build, CommittedStem(stem));
     } catch (...) {
         t.AbandonOpen();
+        heldCommitted_.reset();
         RemoveTableFilesQuietly(build);
         RemoveTableFilesQuietly(CommittedStem(stem));
         // Not committed: the old table is the table, and needs no copy.
@@ -219,18 +228,15 @@ void TStoreTable::MoveRebuiltTableIn(const std::string& keepAs) {
     const std::string stem = Stem();
     if (!keepAs.empty()) LinkTableFiles(stem, databaseName_.empty() ? keepAs : databaseName_ + "/" + keepAs);
     MoveCommittedTableIn(CommittedStem(stem), stem, !FileExists(CommittedStem(stem) + ".bif"));
+    // The new data file has the name and the lock; the old one lets go.
+    heldData_ = std::move(heldCommitted_);
 }
 
-// A rebuild whose new table was committed but not moved in when the process
-// stopped is finished here, before anything is read.
-void TStoreTable::FinishInterruptedRebuild() {
-    const std::string stem = Stem();
-    if (!CommittedTableWaits(stem)) return;
-    if (readOnly_ && !exclusive_)
-        throw Exception("Error in TStoreTable.OpenTable - the table " + stem +
-                        " was rebuilt by a process that stopped before the new table took its name; open it for "
-                        "writing once to finish.");
-    MoveCommittedTableIn(CommittedStem(stem), stem, false);
+// A rebuild writes the table's files: a table opened read-only is refused
+// before anything is built.
+void TStoreTable::CheckRebuildWritable(const char* operation) const {
+    if ((readOnly_ && !exclusive_) || (store_ && store_->IsOpen() && store_->ReadOnly()))
+        throw EReadOnlyTable(std::string("Error in TStoreTable.") + operation + " - table is in read-only mode!");
 }
 
 // The table as it is, rebuilt: the stored fields, the indexes the table
@@ -261,6 +267,8 @@ TStoreTable::RebuildTarget TStoreTable::SameStructureTarget() const {
 // old files are then kept too.
 bool TStoreTable::RepairTable(std::string& log) {
     log.clear();
+    CheckRebuildWritable("RepairTable");
+    const WriterLockHold hold(*this);
     const bool wasActive = Active(), wasOpen = TableOpen();
     auto restore = [&] {
         if (wasActive) SetActive(true);
@@ -299,8 +307,8 @@ bool TStoreTable::RepairTable(std::string& log) {
         AbandonOpen();
         MoveRebuiltTableIn("");
     } catch (...) {
-        AbandonOpen();
         if (refusal.empty()) restore();
+        else AbandonOpen();
         throw;
     }
     if (target.keptOld)
@@ -324,6 +332,8 @@ void TStoreTable::RestructureTable(bool encrypted, const std::string& password, 
         "Error in TStoreTable.RestructureTable - invalid table structure. Check RestructureFieldDefs and "
         "RestructureIndexDefs";
     target.savingMessage = "Error in TStoreTable.RestructureTable - error while saving data. Restructure aborted";
+    CheckRebuildWritable("RestructureTable");
+    const WriterLockHold hold(*this);
     const bool wasActive = Active(), wasOpen = TableOpen();
     auto restore = [&] {
         if (wasActive) SetActive(true);
@@ -366,6 +376,8 @@ void TStoreTable::RebuildInCompression(TCompressionLevel level) {
     target.structureMessage = "Error in TStoreTable.ChangeBLOBCompression - invalid table structure.";
     target.savingMessage = "Error in TStoreTable.ChangeBLOBCompression - the compression is unchanged: the value of record #";
     target.namesTheCause = true;
+    CheckRebuildWritable("ChangeBLOBCompression");
+    const WriterLockHold hold(*this);
     const bool wasActive = Active();
     SetActive(false);
     OpenTable();

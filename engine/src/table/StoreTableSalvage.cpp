@@ -6,6 +6,7 @@
 #include "BlobStore.h"
 #include "IndexList.h"
 #include "RecordCipher.h"
+#include "TableFile.h"
 #include "TableStore.h"
 #include "store/StoreTable.h"
 
@@ -25,13 +26,17 @@ void TStoreTable::OpenForRepair(std::vector<std::string>& log) {
     AbandonOpen();
     const std::string stem = Stem();
     try {
+        // The data file the refused open held with the writer's lock, or
+        // the lock taken now.
+        TableFile data = TakeWriterLock(stem);
         store_ = std::make_unique<TableStore>();
         TableStore::OpenOptions options;
         options.readOnly = true;
         options.clock = tickCounter_;
         options.freeMemory = freeMemory_;
         options.versionLabel = databaseName_ + "/" + tableName_;
-        cipher_ = store_->OpenForSalvage(stem + ".dat", options, password_, log);
+        options.exclusive = exclusive_;
+        cipher_ = store_->OpenForSalvage(stem + ".dat", options, password_, log, std::move(data));
         const TableHeaderType& header = store_->Header();
         encrypted_ = header.encrypted != 0;
         blobCompression_ = static_cast<TCompressionLevel>(header.compression <= 3 ? header.compression : 0);

@@ -18,8 +18,10 @@ public:
     // hold Shared, an exclusive open Exclusive). Writer is the one writer's
     // lock, independent of them: a second writable open cannot take it
     // while readers keep their shared locks beside it. Unlock drops Shared
-    // or Exclusive.
-    enum class Lock { Shared, Exclusive, Writer, Unlock };
+    // or Exclusive. ProbeWriter takes nothing: it fails like Writer when
+    // another open holds the writer's lock (a reader asks whether a writer
+    // is at work), and works on a file opened for reading.
+    enum class Lock { Shared, Exclusive, Writer, Unlock, ProbeWriter };
 
     virtual ~TFileSystem() = default;
     virtual int Open(const std::string& path, int flags, mode_t mode) = 0;
@@ -37,6 +39,10 @@ public:
     virtual int Remove(const std::string& path) = 0;
     // Non-blocking; fails with EWOULDBLOCK (or EAGAIN) when another holds it.
     virtual int LockFile(int fd, Lock lock) = 0;
+    // Whether the open file is the one `path` names now (a rename may have
+    // put another file under the name since it was opened). The default
+    // asks the system.
+    virtual bool SameFile(int fd, const std::string& path);
 };
 
 // The system's calls.

@@ -22,6 +22,7 @@
 namespace store {
 
 class TableStore;
+class TableFile;
 class IndexList;
 class BlobStore;
 struct BLOBHeaderType;
@@ -372,6 +373,7 @@ private:
     RebuildTarget SameStructureTarget() const;
     int BuildRebuiltTable(RebuildTarget& target, std::string& log);
     void MoveRebuiltTableIn(const std::string& keepAs);
+    void CheckRebuildWritable(const char* operation) const;
     // A BLOB field carried over: its place among the BLOB fields and its
     // field index, in this table and in the new one.
     struct BlobPair {
@@ -388,8 +390,22 @@ private:
     void RebuildInCompression(TCompressionLevel level);
     void ConvertToCurrentTable();
     void FillRestructureFieldDefs();
-    void FinishInterruptedRebuild();
-    void FinishStoppedChanges();
+    // The one writer's lock (StoreTableWriterLock.cpp). A writable open
+    // takes it before it reads or changes anything; an operation that
+    // closes and opens the table again (a rebuild, a conversion) keeps it in
+    // between (WriterLockHold).
+    struct WriterLockHold;
+    TableFile TakeWriterLock(const std::string& stem);
+    // The locked data file handed on instead of closed, within a hold.
+    void ParkDataFile();
+    // Moves a rebuild that a stopped process committed over the table, with
+    // the writer's lock of the table (`data`) held; `data` becomes the new
+    // data file, locked before it took the name.
+    void FinishInterruptedRebuild(TableFile& data);
+    // What a stopped change left beside the table, finished or dropped with
+    // the writer's lock taken (raising `refusal` when another writer has the
+    // table); returns the locked data file (closed when there is none).
+    TableFile FinishStoppedChanges(const std::string& refusal);
 
     std::string tableName_;
     std::string databaseName_;
@@ -406,6 +422,12 @@ private:
     std::string indexFieldNames_;
 
     std::unique_ptr<TableStore> store_;
+    // Within a WriterLockHold: the table's data file with the writer's lock
+    // between a close and the next open, and a committed rebuild's data file,
+    // locked before it takes the table's name.
+    int keepWriterLock_ = 0;
+    std::unique_ptr<TableFile> heldData_;
+    std::unique_ptr<TableFile> heldCommitted_;
     std::unique_ptr<IndexList> indexes_;
     std::unique_ptr<BlobStore> blobs_;
     struct BlobSlot {
