@@ -32,15 +32,27 @@ void LocaleStamp(std::string& date, std::string& time) {
 
 }  // namespace
 
-AppContext::AppContext(const std::string& programFolder)
-    : settings(programFolder), language(settings), log(settings, "marbelt.log", LocaleStamp) {
+AppContext::AppContext(const std::string& programFolder) : AppContext(address::AppPaths::Portable(programFolder)) {}
+
+AppContext::AppContext(const address::AppPaths& folders)
+    : paths(folders),
+      settings(paths.settingsFolder, paths.languageFolder),
+      language(settings),
+      log(settings, "marbelt.log", LocaleStamp) {
     openUrl = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
     quit = [] { QCoreApplication::quit(); };
-    // The new copy works in the same folder as this one: the groups are there.
-    launch = [](const QString& program) { QProcess::startDetached(program, {}, QDir::currentPath()); };
+    // The new copy works in the same folder as this one: the groups are
+    // there. A folder named on the command line is named again, since the
+    // setting may name another.
+    launch = [this](const QString& program) { QProcess::startDetached(program, RestartArguments(), QDir::currentPath()); };
     createOleObject = office::StartWriterServer;
     today = [] { return QDate::currentDate(); };
     locale = [] { return QLocale::system(); };
+}
+
+QStringList AppContext::RestartArguments() const {
+    if (!paths.dataNamed) return {};
+    return {QStringLiteral("--data"), FromFileName(paths.dataFolder)};
 }
 
 void AppContext::Terminate() {

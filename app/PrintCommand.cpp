@@ -4,11 +4,10 @@
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <string>
 
 #include "core/AddressBook.h"
+#include "core/AppPaths.h"
 #include "core/LanguageFile.h"
 #include "core/Settings.h"
 #include "core/Version.h"
@@ -17,30 +16,9 @@
 
 namespace {
 
-struct PrintArgs {
-    std::string file;
-    std::optional<std::string> group;
-};
-
-// Nothing when the arguments do not ask for printing; raises on a misuse.
-std::optional<PrintArgs> Parse(int argc, char* argv[]) {
-    std::optional<PrintArgs> args;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--print-pdf") == 0) args.emplace();
-    if (!args) return args;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--print-pdf" && hasValue) args->file = argv[++i];
-        else if (arg == "--group" && hasValue) args->group = argv[++i];
-        else throw std::runtime_error("usage: marbelt --print-pdf FILE [--group NAME]");
-    }
-    return args;
-}
-
 // The labels the main window shows: the language file's texts.
-report::AddressReport Report(const std::string& programFolder) {
-    const address::Settings settings(programFolder);
+report::AddressReport Report(const address::AppPaths& paths) {
+    const address::Settings settings(paths.settingsFolder, paths.languageFolder);
     const address::LanguageFile language(settings);
     const auto texts = language.Load();
     report::AddressReport r;
@@ -51,35 +29,47 @@ report::AddressReport Report(const std::string& programFolder) {
     return r;
 }
 
-void Print(const PrintArgs& args) {
+void Print(const address::CommandLine& line, const address::AppPaths& paths, const std::string& startFolder) {
+    // The file is where the command was given; it is named as given.
+    const QString file = FromFileName(address::AbsolutePath(line.pdfFile, startFolder));
+    address::EnterDataFolder(paths);
+    // An installed copy's first start may be this command: it settles the
+    // language as the windows' first start would, so the labels are words.
+    if (paths.form == address::AppForm::Installed)
+        address::Settings(paths.settingsFolder, paths.languageFolder).SettleLanguage(paths.firstLanguageFile);
     address::AddressBook book;
-    if (args.group) {
-        if (!book.GroupExists(*args.group)) throw std::runtime_error("no group named \"" + *args.group + "\"");
-        book.OpenGroup(*args.group);
+    std::string name = address::AddressBook::kDefaultGroup;
+    if (line.group) {
+        if (!book.GroupExists(*line.group)) throw std::runtime_error("no group named \"" + *line.group + "\"");
+        name = *line.group;
     } else {
-        book.OpenStartGroup();
+        // The group the program opens at start, made as the start makes it.
+        book.Table().SetTableName(name);
+        book.CreateTable();
     }
-    const QString file = QString::fromStdString(args.file);
+    // Printing only reads: the group opens beside an address book that has
+    // it open for writing, and nothing of it is written back.
+    book.Table().SetReadOnly(true);
+    book.OpenGroup(name);
     if (QFile probe(file); !probe.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + args.file + ": " + probe.errorString().toStdString());
+        throw std::runtime_error("cannot write " + line.pdfFile + ": " + probe.errorString().toStdString());
     QPdfWriter writer(file);
     writer.setTitle(QStringLiteral("Test"));
     writer.setCreator(QStringLiteral("Pellar Professional"));
     report::AddressReport::SetUpPage(writer);
-    Report(QCoreApplication::applicationDirPath().toStdString()).Print(writer, book.Table());
+    Report(paths).Print(writer, book.Table());
     book.Close();
 }
 
 }  // namespace
 
-int RunPrintCommand(int argc, char* argv[]) {
+int RunPrintCommand(int argc, char* argv[], const address::CommandLine& line, const address::AppPaths& paths,
+                    const std::string& startFolder) {
     try {
-        const std::optional<PrintArgs> args = Parse(argc, argv);
-        if (!args) return -1;
         // No display is needed: the pages are drawn off screen.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
-        Print(*args);
+        Print(line, paths, startFolder);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "marbelt: %s\n", e.what());

@@ -33,6 +33,8 @@
 
 Program::Program(const std::string& programFolder) : app_(programFolder) {}
 
+Program::Program(const address::AppPaths& paths) : app_(paths) {}
+
 Program::~Program() {
     // The open group is written back however the program ends.
     if (app_.windows.main) Guarded(nullptr, [this] { app_.book.Close(); });
@@ -76,10 +78,11 @@ void Program::LoadQtTexts() {
 
 void Program::Start() {
     // A copy started without a language setting (no installer wrote one)
-    // would show "0" everywhere; the German file beside it is the natural
-    // choice, and it is kept.
+    // would show "0" everywhere; the German file beside a portable copy is
+    // the natural choice, the user's language for an installed one, and it
+    // is kept.
     starting_ = true;
-    app_.settings.SettleLanguage(address::kFirstLanguageFile);
+    app_.settings.SettleLanguage(app_.paths.firstLanguageFile);
     LoadQtTexts();
     Tsplash_screen_form splash;
     QElapsedTimer shown;

@@ -10,7 +10,10 @@
 
 class Program {
 public:
+    // The portable form in `programFolder` (the tests' start).
     explicit Program(const std::string& programFolder);
+    // The folders the program's start settled (AppPaths.h).
+    explicit Program(const address::AppPaths& paths);
     ~Program();
 
     // Steps 2 to 5 of start-up; the caller then runs the event loop.

@@ -4,6 +4,9 @@
 # poppler-utils (pdftotext) reads the printed pages back in the tests.
 # python3-vobject checks our vCards against another program's reader.
 # libqt6svg6 brings the SVG icon engine that draws the program's own pictures.
+# dpkg-dev, file, librsvg2-bin (the icon's PNGs), lintian, desktop-file-utils,
+# appstream and man-db build and check the Debian package (scripts/package.sh
+# and its test).
 # LibreOffice Writer, for letters, is optional and not installed here.
 set -eu
 SUDO=""
@@ -13,7 +16,8 @@ PACKAGES="build-essential cmake ninja-build ccache pkg-config
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   qt6-base-dev qt6-translations-l10n libqt6svg6 fonts-liberation
-  poppler-utils python3-vobject"
+  poppler-utils python3-vobject
+  dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream man-db"
 # Skip the package lists when everything is there already.
 missing=""
 for p in $PACKAGES; do

@@ -1,7 +1,9 @@
 // The update tool "Pellar Professional Update 2.6 - 3.0": converts the group
-// tables of the working directory while its window is created, then waits to
-// be closed. --help and --dry-run answer on standard output without a window.
+// tables of the working directory (or of the folder named on the command
+// line) while its window is created, then waits to be closed. --help and
+// --dry-run answer on standard output without a window.
 #include <QApplication>
+#include <QIcon>
 #include <iostream>
 
 #include "core/CommandLine.h"
@@ -15,6 +17,9 @@ int main(int argc, char* argv[]) {
     // the window's caption.
     const QString title = QStringLiteral("Pellar Professional Update 2.6 - 3.0");
     QApplication::setApplicationName(title);
+    // The desktop matches the window to its (hidden) menu entry: name, icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PELLAR_APP_ID ".Update"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(PELLAR_APP_ID)));
     SetErrorBoxTitle(title);
     Tmain_form window;
     window.show();

@@ -5,7 +5,7 @@
 namespace address {
 
 LanguageFile::Loading LanguageFile::Load() const {
-    return Loading(*this, settings_.Folder() + settings_.LanguageFileName());
+    return Loading(*this, settings_.LanguageFolder() + settings_.LanguageFileName());
 }
 
 std::string LanguageFile::Loading::Text(const std::string& key) const { return TextOr(key, "0"); }

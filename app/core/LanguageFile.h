@@ -1,5 +1,5 @@
 #pragma once
-// The language file the setting "Sprache" names, in the program's folder,
+// The language file the setting "Sprache" names, in the language folder,
 // section "Pellar_Beschriftung". A missing setting, file or key gives "0".
 #include <functional>
 #include <string>

@@ -12,7 +12,8 @@ std::string WithSlash(const std::string& folder) {
 }
 }  // namespace
 
-Settings::Settings(const std::string& folder) : folder_(WithSlash(folder)), file_(folder_ + "Dovrin.ini") {}
+Settings::Settings(const std::string& folder, const std::string& languageFolder)
+    : folder_(WithSlash(folder)), languageFolder_(WithSlash(languageFolder)), file_(folder_ + "Dovrin.ini") {}
 
 ViewStyle Settings::Style() const {
     const std::string value = Read("Style");
@@ -39,7 +40,7 @@ void Settings::SetLanguageFileName(const std::string& name) const { Write("Sprac
 bool Settings::SettleLanguage(const std::string& name) const {
     if (LanguageFileName() != "0") return false;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(folder_ + name, ec)) return false;
+    if (!std::filesystem::is_regular_file(languageFolder_ + name, ec)) return false;
     SetLanguageFileName(name);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The address book's settings: section "Dovrin" of "Dovrin.ini" in the
-// program's own folder. Every read opens the file anew; a missing file,
+// program's own folder (in the installed form, the user's settings folder;
+// AppPaths.h). Every read opens the file anew; a missing file,
 // section or key reads "0"; callers compare values exactly. Each typed
 // accessor reads or writes its one key, in the words the file has always
 // held ("An"/"Aus", "Flach"/"Normal", "Ein"/"Aus"), so a file written by
@@ -15,13 +16,13 @@ namespace address {
 // neither style takes for its own.
 enum class ViewStyle { Unset, Normal, Flat };
 
-// The language file a first start takes when it lies beside the program.
-inline constexpr const char* kFirstLanguageFile = "Deutsch.lng";
-
 class Settings {
 public:
-    // `folder` is the program's folder (with or without a trailing "/").
-    explicit Settings(const std::string& folder);
+    // `folder` holds Dovrin.ini and the language files (with or without a
+    // trailing "/").
+    explicit Settings(const std::string& folder) : Settings(folder, folder) {}
+    // Dovrin.ini in `folder`, the language files in `languageFolder`.
+    Settings(const std::string& folder, const std::string& languageFolder);
 
     // "Style": "Normal" or "Flach".
     ViewStyle Style() const;
@@ -35,12 +36,12 @@ public:
     // "Log": the activity log is written only when it is "An".
     bool LogOn() const;
     void SetLogOn(bool on) const;
-    // "Sprache": the language file's name in the program's folder
+    // "Sprache": the language file's name in the language folder
     // (Windows-1252), as the person typed or chose it.
     std::string LanguageFileName() const;
     void SetLanguageFileName(const std::string& name) const;
     // A first start: when "Sprache" is not set and the file `name` lies in
-    // the program's folder, it becomes the setting. True when it did.
+    // the language folder, it becomes the setting. True when it did.
     bool SettleLanguage(const std::string& name) const;
     // "PW": "Ein" once a start password has been set up, "Aus" once deleted.
     bool PasswordOn() const;
@@ -51,9 +52,12 @@ public:
     void Write(const std::string& key, const std::string& value) const { file_.Write("Dovrin", key, value); }
     const std::string& Path() const { return file_.Path(); }
     const std::string& Folder() const { return folder_; }
+    // Where the language files lie (ending in "/").
+    const std::string& LanguageFolder() const { return languageFolder_; }
 
 private:
     std::string folder_;
+    std::string languageFolder_;
     ProfileFile file_;
 };
 

@@ -31,6 +31,7 @@ Tsettings_form::Tsettings_form(AppContext& app, QWidget* parent)
     ui->setupUi(this);
     DialogFrame(this);
     selDir_ = new FolderChooser(this);
+    dataDir_ = new FolderChooser(this);
     FlatButtonsShowHover(this);
     ui->SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
@@ -56,6 +57,7 @@ Tsettings_form::Tsettings_form(AppContext& app, QWidget* parent)
     onClick(ui->SpeedButton2, &Tsettings_form::SpeedButton2Click);
     onClick(ui->SpeedButton3, &Tsettings_form::SpeedButton3Click);
     onClick(ui->cancelbutton, &Tsettings_form::cancelbuttonClick);
+    onClick(ui->datenordner_wahl, &Tsettings_form::datenordner_wahlClick);
     connect(ui->lang_box, &QComboBox::editTextChanged, this, [this] { Guarded(this, [this] { lang_boxChange(); }); });
     // An error of the loading is shown; start-up goes on.
     Guarded(nullptr, [this] { FormCreate(); });
@@ -68,11 +70,12 @@ void Tsettings_form::FormCreate() {
         // Filling the box is no change of the language.
         const QSignalBlocker block(ui->lang_box);
         ui->lang_box->clear();
-        // The language files of the working directory; and those next to the
-        // program, where "Sprache" looks for them, for a start from another
-        // folder (the two are the same folder in the usual start).
+        // The language files of the working directory; and those of the
+        // language folder, where "Sprache" looks for them: the program's
+        // folder, for a start from another folder (the two are the same
+        // folder in the usual start), or the installed one.
         QStringList names;
-        for (const QString& folder : {QDir::currentPath(), QString::fromStdString(app_.settings.Folder())})
+        for (const QString& folder : {QDir::currentPath(), FromFileName(app_.settings.LanguageFolder())})
             for (const QFileInfo& f :
                  QDir(folder).entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System))
                 if (!f.fileName().startsWith(QLatin1Char('.')) && !names.contains(f.fileName())) names << f.fileName();
@@ -107,6 +110,7 @@ void Tsettings_form::FormCreate() {
     ui->hinweis->setText(LangOr(texts, QStringLiteral("set_hinweis"),
                                 QStringLiteral("Änderungen werden sofort gespeichert. „OK“ startet das Adressbuch neu.")));
     selDir_->setWindowTitle(LangOr(texts, QStringLiteral("bak_verzeich"), QStringLiteral("Backup-Verzeichnis wählen")));
+    ReadDataFolderTexts();
 
     // Setting a control runs its handler whenever its state changes, so the
     // stored values are applied (and written) once more.
@@ -197,7 +201,9 @@ void Tsettings_form::SpeedButton1Click() {
 
 void Tsettings_form::cancelbuttonClick() { reject(); }
 
-void Tsettings_form::SpeedButton2Click() {
+void Tsettings_form::SpeedButton2Click() { Restart(); }
+
+void Tsettings_form::Restart() {
     // The program ends and a new copy starts from the program's own file; the
     // new one reads every setting afresh. The open group is written back
     // before the new copy can open it.

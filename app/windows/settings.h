@@ -1,7 +1,8 @@
 #pragma once
 // The settings dialog: every change is written to the settings file the
 // moment it is made; "&OK" restarts the program so that all of them take
-// effect, "&Backup" copies the group tables into a folder.
+// effect, "&Backup" copies the group tables into a folder, and the data
+// folder's button moves the groups into another folder (settings_data.cpp).
 #include <QDialog>
 #include <memory>
 
@@ -18,6 +19,7 @@ public:
     ~Tsettings_form() override;
     Ui::Tsettings_form& Form() { return *ui; }
     FolderChooser& SelDir() { return *selDir_; }
+    FolderChooser& DataDir() { return *dataDir_; }
 
     void FormCreate();
     void FormActivate();
@@ -31,14 +33,21 @@ public:
     void SpeedButton2Click();  // OK: restart the program
     void SpeedButton3Click();  // backup of the groups
     void cancelbuttonClick();
+    void datenordner_wahlClick();  // another data folder, the groups moved there
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void Backup();
+    void Restart();
+    void ReadDataFolderTexts();
+    // Moves the data into `target`, or only switches to it; true when the
+    // program is to start anew there.
+    bool MoveData(const std::string& target);
 
     AppContext& app_;
     std::unique_ptr<Ui::Tsettings_form> ui;
     FolderChooser* selDir_ = nullptr;
+    FolderChooser* dataDir_ = nullptr;
 };

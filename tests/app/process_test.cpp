@@ -1,8 +1,11 @@
 // The address book as a process: the built program is started in a folder
-// prepared as an installer would (the program with its language files and
-// Dovrin.ini in one folder, the groups in another), and ended by the signals
-// a logout, a hang-up or Ctrl+C send; a second start in the same folder only
-// brings the first forward. Every wait is bounded and polls.
+// prepared as a portable copy (the program with its language files and
+// Dovrin.ini in one folder, the groups in another) or laid out as the
+// package installs it (its settings and groups then under the XDG folders),
+// and ended by the signals a logout, a hang-up or Ctrl+C send; a second
+// start in the same data folder only brings the first forward. Its command
+// line answers without a display, and prints a group the running copy has
+// open. Every wait is bounded and polls.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -34,6 +37,11 @@ void MakeGroupWithoutIndex(const QString& folder) {
     table.Post();
     table.Close();
     QVERIFY(QFile::remove(folder + QStringLiteral("/Default.idx")));
+}
+
+QByteArray FileStart(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
 }
 
 QStringList NamesIn(const QString& folder) {
@@ -74,16 +82,34 @@ private:
         return folder;
     }
 
-    QProcess* StartIn(const QString& folder) {
+    QProcess* StartIn(const QString& folder, const QString& program = QString(),
+                      QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+                      const QStringList& arguments = {}) {
         auto* process = new QProcess(this);
-        process->setProgram(program_ + QStringLiteral("/marbelt"));
+        process->setProgram(program.isEmpty() ? program_ + QStringLiteral("/marbelt") : program);
+        process->setArguments(arguments);
         process->setWorkingDirectory(folder);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process->setProcessEnvironment(env);
         process->start();
         started_ << process;
         return process;
+    }
+
+    // Runs the program to its end without a display; status, output, errors.
+    struct Outcome {
+        int status = -1;
+        QString out, err;
+    };
+    Outcome Run(const QString& folder, const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder);
+        p.start(program_ + QStringLiteral("/marbelt"), arguments);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return {};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
     // Started and running with its group open.
@@ -169,6 +195,82 @@ private slots:
             QCOMPARE(::kill(static_cast<pid_t>(process->processId()), SIGTERM), 0);
             QVERIFY(EndedWithZero(process));
         }
+    }
+
+    // Before anything needs a display: --help, --version, a wrong option
+    // (--help used to abort for want of a display).
+    void theCommandLineAnswersWithoutADisplay() {
+        const QString folder = NewFolder(QStringLiteral("command-line"));
+        const Outcome help = Run(folder, {QStringLiteral("--help")});
+        QCOMPARE(help.status, 0);
+        QVERIFY2(help.out.startsWith(QStringLiteral("Usage: marbelt [--data DIR]\n")), qPrintable(help.out));
+        for (const char* option : {"--data DIR", "--print-pdf FILE", "--group NAME", "--version"})
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        const Outcome version = Run(folder, {QStringLiteral("--version")});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QStringLiteral("marbelt (Pellar Professional) 3.0.0.198\n"));
+        const Outcome wrong = Run(folder, {QStringLiteral("--bogus")});
+        QCOMPARE(wrong.status, 2);
+        QVERIFY(wrong.err.startsWith(QStringLiteral("marbelt: unknown option --bogus\n")));
+        QVERIFY(wrong.out.isEmpty());
+        QVERIFY(QDir(folder).isEmpty());
+    }
+
+    // Printing only reads: it works while the running copy holds the group
+    // open for writing, and leaves that copy and the group as they were.
+    void printingBesideTheRunningAddressBook() {
+        const QString folder = NewFolder(QStringLiteral("print-beside"));
+        MakeGroupWithoutIndex(folder);
+        QProcess* running = StartIn(folder);
+        QVERIFY(Running(running, folder));
+        const Outcome printed = Run(folder, {QStringLiteral("--print-pdf"), QStringLiteral("gruppe.pdf")});
+        QVERIFY2(printed.status == 0, qPrintable(printed.err));
+        QVERIFY(FileStart(folder + QStringLiteral("/gruppe.pdf")).startsWith("%PDF-"));
+        QCOMPARE(running->state(), QProcess::Running);
+        QCOMPARE(::kill(static_cast<pid_t>(running->processId()), SIGTERM), 0);
+        QVERIFY(EndedWithZero(running));
+        QCOMPARE(NamesIn(folder), QStringList(QStringLiteral("Vorhanden")));
+    }
+
+    // The program laid out as the package installs it: no language file
+    // beside it. Its settings go to ~/.config/pellar/, in the locale's
+    // language, its groups to $XDG_DATA_HOME/pellar/; the folders it lies in
+    // and starts in stay as they were. It runs once per data folder.
+    void theInstalledFormKeepsItsFilesInTheHomeFolder() {
+        const QString bin = NewFolder(QStringLiteral("root/usr/bin"));
+        const QString lang = NewFolder(QStringLiteral("root/usr/share/pellar/lang"));
+        QVERIFY(QFile::copy(QStringLiteral(MARBELT_PATH), bin + QStringLiteral("/marbelt")));
+        for (const char* language : {"Deutsch.lng", "English.lng"})
+            QVERIFY(QFile::copy(QStringLiteral(MARBELT_LANG_DIR "/") + QLatin1String(language),
+                                lang + QStringLiteral("/") + QLatin1String(language)));
+        const QString home = NewFolder(QStringLiteral("home"));
+        const QString start = NewFolder(QStringLiteral("start"));
+        const QString other = NewFolder(QStringLiteral("anderswo"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/daten"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+        const QString program = bin + QStringLiteral("/marbelt");
+        const QString data = home + QStringLiteral("/daten/pellar");
+
+        QProcess* first = StartIn(start, program, env);
+        QVERIFY(Running(first, data));
+        QProcess* second = StartIn(start, program, env);
+        QVERIFY(EndedWithZero(second));
+        QProcess* beside = StartIn(start, program, env, {QStringLiteral("--data"), QStringLiteral("../anderswo")});
+        QVERIFY(Running(beside, other));
+        for (QProcess* process : {first, beside}) {
+            QCOMPARE(::kill(static_cast<pid_t>(process->processId()), SIGTERM), 0);
+            QVERIFY(EndedWithZero(process));
+        }
+        QVERIFY(FileStart(home + QStringLiteral("/.config/pellar/Dovrin.ini")).contains("Sprache=Deutsch.lng"));
+        QCOMPARE(QDir(data).entryList(QDir::Files, QDir::Name), QStringList({"Default.dat", "Default.idx"}));
+        QCOMPARE(QDir(other).entryList(QDir::Files, QDir::Name), QStringList({"Default.dat", "Default.idx"}));
+        QVERIFY(QDir(start).isEmpty());
+        QCOMPARE(QDir(bin).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList(QStringLiteral("marbelt")));
+        QCOMPARE(QDir(lang).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList({QStringLiteral("Deutsch.lng"), QStringLiteral("English.lng")}));
     }
 
     // The class that decides, twice in one process: the first claim of a

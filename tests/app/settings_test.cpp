@@ -43,7 +43,7 @@ QStringList StartUpKeys() {
     // the about box, and the settings dialog's buttons, hints and note.
     keys << QStringList{"qt_sprache", "del_hin_loesch", "del_hin_abbr", "inf_caption", "inf_copyright", "pas_ed_hin_loe",
                         "set_ok", "set_backup", "set_hin_datum", "set_hin_minim", "set_hin_logda", "set_hinweis",
-                        "bak_verzeich"};
+                        "bak_verzeich", "set_datenord", "set_datenwahl", "set_hin_daten", "dat_verzeich"};
     return keys;
 }
 
@@ -57,7 +57,8 @@ const QStringList kOwnKeys{"err_name_slash", "err_name_ungue", "err_name_punkt",
                            "imp_uebersprungen", "imp_ohnefeld", "exp_frage", "exp_gruppe", "exp_aktuell", "exp_titel",
                            "exp_nichtschr", "exp_fertig", "del_grp_frage", "bak_erfolg", "bak_fehler", "pwd_keine_ueb",
                            "pwd_beendet", "pwd_falsch", "pwd_altes", "pwd_vergabe", "brf_kein_prog", "prn_als_pdf",
-                           "prn_schreiben", "add_ersatz", "add_kuerzen", "add_trotzdem"};
+                           "prn_schreiben", "add_ersatz", "add_kuerzen", "add_trotzdem", "dat_schreib", "dat_frage",
+                           "dat_verschieben", "dat_wechseln", "dat_ersetzen", "dat_rest", "dat_abbruch", "dat_fehler"};
 
 }  // namespace
 
@@ -384,6 +385,141 @@ private slots:
         QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), QStringList({"Default.dat", "Default.idx"}));
         InSettings([&](Tsettings_form& s) { s.Form().sonstiges_mini->click(); });
         QCOMPARE(LogMessages(), QStringList(QStringLiteral("Minimierung wurde aktiviert")));
+    }
+
+    // ------------------------------------------------------------ data folder
+
+private:
+    // Answers the data folder's chooser with `target` and the question
+    // whether to move with the button `choice`; overwrite questions get
+    // `overwrite`. Returns the texts of the questions asked.
+    void AnswerDataFolder(const QString& target, const QString& choice, QStringList& questions,
+                          QMessageBox::StandardButton overwrite = QMessageBox::Yes) {
+        answer_ = [&, target, choice, overwrite](QDialog& d) {
+            if (auto* chooser = dynamic_cast<FolderChooser*>(&d)) {
+                CHECK(chooser == &Settings().DataDir());
+                chooser->selectFile(target);
+                chooser->accept();
+                return true;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                questions << box->text();
+                if (QAbstractButton* b = box->button(overwrite); b && box->buttons().size() == 4) {
+                    b->click();
+                    return true;
+                }
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == choice) {
+                        b->click();
+                        return true;
+                    }
+                box->button(QMessageBox::Cancel)->click();
+                return true;
+            }
+            return false;
+        };
+    }
+
+private slots:
+    void dataFolderMoveTakesTheGroupsAndTheLogAlong() {
+        Ini("Log=An\r\n");
+        Start();
+        Main().Table1.Insert();
+        Main().Table1.FieldByName("pvornachname").SetAsString("Umzug");
+        Main().Table1.Post();
+        Main().WriteLog(QStringLiteral("vorher"));
+        WriteFile(QStringLiteral("Kunden.dat"), "k");
+        WriteFile(QStringLiteral("Kunden.idx"), "i");
+        WriteFile(QStringLiteral("Notizen.txt"), "n");
+        const QString home = QDir::currentPath();
+        const QString target = home + QStringLiteral("/Neu/Daten");
+        QStringList questions;
+        AnswerDataFolder(target, QStringLiteral("&Verschieben"), questions);
+        InSettings([&](Tsettings_form& s) {
+            QCOMPARE(s.Form().datenordner->text(), home);
+            QCOMPARE(s.Form().datenordner_box->title(), QStringLiteral("[ Datenordner ]"));
+            QCOMPARE(s.DataDir().windowTitle(), QStringLiteral("Datenordner wählen"));
+            s.Form().datenordner_wahl->click();
+            QVERIFY(!s.isVisible());
+        });
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions[0].contains(home) && questions[0].contains(target));
+        // Moved whole: the record, the log; the rest stays, as does the
+        // settings file beside the program.
+        QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name),
+                 QStringList({"Default.dat", "Default.idx", "Kunden.dat", "Kunden.idx", "marbelt.log"}));
+        QVERIFY(ReadAll(target + QStringLiteral("/Default.dat")).contains("Umzug"));
+        QVERIFY(ReadAll(target + QStringLiteral("/marbelt.log")).contains("vorher"));
+        QCOMPARE(QDir(home).entryList(QDir::Files, QDir::Name), QStringList({"Dovrin.ini", "Notizen.txt"}));
+        // The setting names the new folder, and the program starts anew.
+        QCOMPARE(Setting("Datenordner"), target);
+        QCOMPARE(App().paths.dataFolder, target.toStdString());
+        QCOMPARE(quits_, 1);
+        QCOMPARE(launched_, QStringList(QCoreApplication::applicationFilePath()));
+        QVERIFY(App().RestartArguments().isEmpty());
+        QVERIFY(!Main().Table1.Active());
+        QVERIFY(results_.isEmpty());
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void dataFolderSwitchOnlyAndCancel() {
+        Start();
+        const QString home = QDir::currentPath();
+        const QString target = home + QStringLiteral("/Stick");
+        QStringList questions;
+        // Cancelled at the question: nothing changes.
+        AnswerDataFolder(target, QStringLiteral("Abbrechen"), questions);
+        InSettings([&](Tsettings_form& s) { s.Form().datenordner_wahl->click(); });
+        QCOMPARE(Setting("Datenordner"), QStringLiteral("0"));
+        QCOMPARE(quits_, 0);
+        QVERIFY(QFile::exists(QStringLiteral("Default.dat")));
+        QVERIFY(Main().Table1.Active());
+        // The same folder again: nothing is asked.
+        questions.clear();
+        AnswerDataFolder(home, QStringLiteral("&Verschieben"), questions);
+        InSettings([&](Tsettings_form& s) { s.Form().datenordner_wahl->click(); });
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(quits_, 0);
+        // Only switching: the groups stay; a data folder named on the
+        // command line is named again at the restart.
+        App().paths.dataNamed = true;
+        AnswerDataFolder(target, QStringLiteral("Nur &wechseln"), questions);
+        InSettings([&](Tsettings_form& s) { s.Form().datenordner_wahl->click(); });
+        QCOMPARE(Setting("Datenordner"), target);
+        QVERIFY(QFile::exists(QStringLiteral("Default.dat")));
+        QVERIFY(QDir(target).isEmpty());
+        QCOMPARE(quits_, 1);
+        QCOMPARE(App().RestartArguments(), QStringList({QStringLiteral("--data"), target}));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void dataFolderMoveDeclinedLeavesAllAndOpensTheGroupAgain() {
+        InstallLanguageBeforeStart(QStringLiteral("English.lng"));
+        Start();
+        Main().Table1.Insert();
+        Main().Table1.FieldByName("pvornachname").SetAsString("Bleibt");
+        Main().Table1.Post();
+        const QString home = QDir::currentPath();
+        const QString target = home + QStringLiteral("/Anders");
+        QDir().mkpath(target);
+        WriteFile(target + QStringLiteral("/Default.dat"), "fremd");
+        QStringList questions;
+        AnswerDataFolder(target, QStringLiteral("&Move"), questions, QMessageBox::No);
+        InSettings([&](Tsettings_form& s) {
+            QCOMPARE(s.Form().datenordner_wahl->text(), QStringLiteral("Cha&nge…"));
+            s.Form().datenordner_wahl->click();
+        });
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(questions[1].contains(QStringLiteral("\"Default.dat\"")));
+        QCOMPARE(results_, QStringList(QStringLiteral("Move cancelled. The groups stay in \"%1\".").arg(home)));
+        QCOMPARE(ReadAll(target + QStringLiteral("/Default.dat")), QByteArray("fremd"));
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList(QStringLiteral("Default.dat")));
+        QVERIFY(QFile::exists(QStringLiteral("Default.idx")));
+        QCOMPARE(Setting("Datenordner"), QStringLiteral("0"));
+        QCOMPARE(quits_, 0);
+        QVERIFY(Main().Table1.Active());
+        QCOMPARE(QString::fromStdString(Main().Table1.FieldByName("pvornachname").AsString()), QStringLiteral("Bleibt"));
+        QVERIFY(errors_.isEmpty());
     }
 
     // ------------------------------------------------------------ language files

@@ -44,8 +44,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 }
 
 // The built program's standard output, run without a display.
-std::string RunProgram(const std::string& arguments, int& status) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " KETRIN_PROGRAM " " + arguments;
+std::string RunProgram(const std::string& arguments, int& status, const std::string& environment = "") {
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment + " " KETRIN_PROGRAM " " + arguments;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char buffer[512];
@@ -59,12 +60,53 @@ std::string RunProgram(const std::string& arguments, int& status) {
 TEST(CommandLine, HelpAndUnknownOptionsAndTheWindow) {
     const Answer help = Ask({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: Ketrin [--dry-run | --help]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: Ketrin [--dry-run] [FOLDER | --address-book]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("DB_BackUp_Tesmar_v2.6"), std::string::npos);
     const Answer unknown = Ask({"--fast"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err.rfind("Ketrin: unknown option --fast\n", 0), 0u) << unknown.err;
     EXPECT_EQ(Ask({}).status, -1);
+    const Answer two = Ask({"eins", "zwei"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.err.rfind("Ketrin: one folder only: zwei\n", 0), 0u) << two.err;
+}
+
+// A folder on the command line is the one converted; a dry run there
+// describes it, and a folder that is not there is refused.
+TEST(CommandLine, AFolderNamedIsTheOneWorkedIn) {
+    WorkingFolder folder;
+    fs::create_directory("alt");
+    fs::current_path("alt");
+    CreateGroup26("Kunden", 1);
+    fs::current_path("..");
+    const fs::path here = fs::current_path();
+    const Answer plan = Ask({"--dry-run", "alt"});
+    EXPECT_EQ(plan.status, 0);
+    EXPECT_EQ(plan.out, "convert Kunden\n");
+    EXPECT_EQ(fs::current_path(), here / "alt");
+    fs::current_path(here);
+    EXPECT_EQ(Ask({"alt"}).status, -1);  // the window runs there
+    EXPECT_EQ(fs::current_path(), here / "alt");
+    fs::current_path(here);
+    const Answer missing = Ask({"fehlt"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("Ketrin: fehlt: No such file or directory"), std::string::npos) << missing.err;
+    EXPECT_EQ(fs::current_path(), here);
+}
+
+// The menu's action: the address book's data folder, which an installed
+// copy keeps under $XDG_DATA_HOME; made when it is not there yet.
+TEST(CommandLine, TheAddressBooksFolderForTheMenu) {
+    WorkingFolder folder;
+    const fs::path here = fs::current_path();
+    std::ofstream("notes.txt") << "x";
+    int status = -1;
+    const std::string out = RunProgram("--dry-run --address-book", status,
+                                       "HOME=" + here.string() + " XDG_DATA_HOME=" + (here / "daten").string() +
+                                           " XDG_CONFIG_HOME=" + (here / "cfg").string());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "nothing to convert or move\n");
+    EXPECT_TRUE(fs::is_directory(here / "daten/pellar"));
 }
 
 TEST(CommandLine, DryRunListsTheWorkAndChangesNothing) {
