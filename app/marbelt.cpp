@@ -11,8 +11,8 @@
 #include "Program.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
-#include "core/AppPaths.h"
-#include "ui/Pictures.h"
+#include "AppPaths.h"
+#include "Pictures.h"
 
 int main(int argc, char* argv[]) {
     // The command line is read before anything needs a display.

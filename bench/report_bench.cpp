@@ -16,13 +16,17 @@
 #include <cstring>
 #include <string>
 
+#include "AddressBook.h"
+#include "AddressReport.h"
 #include "AddressSchema.h"
-#include "report/AddressReport.h"
 #include "store/StoreTable.h"
 
 namespace {
 
-void FillGroup(store::TStoreTable& table, int n) {
+// The group "Bench", written through the engine in one go (the address
+// book writes each contact at once, which would be the bulk of the time).
+void FillGroup(int n) {
+    store::TStoreTable table;
     table.SetTableName("Bench");
     address::AddAddressFieldDefs(table.FieldDefs);
     table.CreateTable();
@@ -36,6 +40,7 @@ void FillGroup(store::TStoreTable& table, int n) {
         }
         table.Post();
     }
+    table.Close();
 }
 
 report::AddressReport Report() {
@@ -45,11 +50,11 @@ report::AddressReport Report() {
     return r;
 }
 
-double WritePdf(store::TStoreTable& table, const QString& file) {
+double WritePdf(address::AddressBook& book, const QString& file) {
     const auto start = std::chrono::steady_clock::now();
     QPdfWriter writer(file);
     report::AddressReport::SetUpPage(writer);
-    Report().Print(writer, table);
+    Report().Print(writer, book);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -66,20 +71,21 @@ int main(int argc, char* argv[]) {
     }
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    store::TStoreTable table;
-    FillGroup(table, n);
+    FillGroup(n);
+    address::AddressBook book;
+    book.OpenGroup("Bench");
     const QString file = dir.filePath(QStringLiteral("bench.pdf"));
     if (viaBenchmark) {
         benchmark::RegisterBenchmark("pdf", [&](benchmark::State& state) {
-            for (auto _ : state) WritePdf(table, file);
+            for (auto _ : state) WritePdf(book, file);
         })->Arg(n)->Unit(benchmark::kMillisecond);
         int bargc = 1;
         benchmark::Initialize(&bargc, argv);
         benchmark::RunSpecifiedBenchmarks();
         return 0;
     }
-    const double seconds = WritePdf(table, file);
+    const double seconds = WritePdf(book, file);
     std::printf("pdf %d %.3f %lld\n", n, seconds, static_cast<long long>(QFileInfo(file).size()));
-    table.Close();
+    book.Close();
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "GroupExchange.h"
 
-#include <stdexcept>
-
 #include "Csv.h"
+#include "GroupFields.h"
 #include "RecordBatch.h"
 #include "VCardReader.h"
 #include "store/Win1252.h"
@@ -10,9 +9,13 @@
 namespace address {
 namespace {
 
+// The group's text fields by name, in the order of Contact; a table that
+// lacks one is refused.
 std::vector<store::TField*> TextFields(const store::TStoreTable& table) {
+    const GroupFields map(table);
+    map.RequireAll();
     std::vector<store::TField*> fields;
-    for (int i = 0; i < TextFieldCount(); ++i) fields.push_back(&table.FieldByName(TextFieldName(i)));
+    for (int i = 0; i < TextFieldCount(); ++i) fields.push_back(map.Field(i));
     return fields;
 }
 
@@ -40,15 +43,6 @@ void Note(std::vector<ContactReport>& list, int position, const Contact& contact
     list.push_back({position, contact.DisplayName(), std::move(reasons)});
 }
 
-// Records are read by position: the table must have the address schema's
-// fields in its order.
-void RequireAddressLayout(const store::TStoreTable& table) {
-    for (int i = 0; i < TextFieldCount(); ++i)
-        if (table.FieldCount() <= i || table.Fields(i).FieldName() != TextFieldName(i))
-            throw std::runtime_error("table " + table.TableName() + " is no address table (field " +
-                                     std::to_string(i + 1) + " is not " + TextFieldName(i) + ")");
-}
-
 }  // namespace
 
 ExchangeFormat FormatOfFile(const std::string& path) {
@@ -65,7 +59,6 @@ std::vector<Contact> ReadContacts(const std::string& bytes, ExchangeFormat forma
 ImportOutcome ImportContacts(store::TStoreTable& table, const std::vector<Contact>& contacts,
                              const ImportProgress& progress) {
     ImportOutcome outcome;
-    RequireAddressLayout(table);
     const std::vector<store::TField*> fields = TextFields(table);
     RecordBatch batch(table);
     try {
@@ -99,24 +92,20 @@ ImportOutcome ImportContacts(store::TStoreTable& table, const std::vector<Contac
     return outcome;
 }
 
-Contact ContactFromRecord(const store::TStoreTable& table) {
-    Contact contact;
-    for (int i = 0; i < TextFieldCount(); ++i)
-        contact.values[static_cast<size_t>(i)] = store::Cp1252ToUtf8(table.Fields(i).AsString());
-    return contact;
-}
+Contact ContactFromRecord(const store::TStoreTable& table) { return GroupFields(table).Read(); }
 
 std::string ExportRecords(store::TStoreTable& table, ExchangeFormat format, VCardVersion version, bool currentOnly) {
+    const GroupFields fields(table);
+    fields.RequireAll();
     std::string out;
     if (format == ExchangeFormat::csv) out += CsvHeader();
     auto write = [&] {
-        const Contact contact = ContactFromRecord(table);
+        const Contact contact = fields.Read();
         if (format == ExchangeFormat::csv)
             WriteCsvRow(out, contact);
         else
             WriteVCard(out, contact, version);
     };
-    RequireAddressLayout(table);
     if (currentOnly) {
         if (table.RecordCount() > 0) write();
         return out;

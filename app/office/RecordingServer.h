@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "office/Automation.h"
+#include "Automation.h"
 
 namespace office {
 

@@ -1,4 +1,4 @@
-#include "office/TextDocument.h"
+#include "TextDocument.h"
 
 #include <cstdio>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "office/WriterServer.h"
+#include "WriterServer.h"
 
 #include <QDir>
 #include <QFile>

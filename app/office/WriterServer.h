@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "office/Automation.h"
-#include "office/TextDocument.h"
+#include "Automation.h"
+#include "TextDocument.h"
 
 namespace office {
 

@@ -3,8 +3,8 @@
 // spells them (some with "ä", "ö") and looked up as Windows-1252 bytes.
 #include <QString>
 
-#include "core/LanguageFile.h"
-#include "ui/AnsiText.h"
+#include "LanguageFile.h"
+#include "AnsiText.h"
 
 inline QString Lang(const address::LanguageFile::Loading& texts, const QString& key) {
     return FromAnsi(texts.Text(ToAnsi(key)));

@@ -1,4 +1,4 @@
-#include "ui/MessageWindow.h"
+#include "MessageWindow.h"
 
 #include <QLinearGradient>
 #include <QPainter>

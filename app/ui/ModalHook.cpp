@@ -1,4 +1,4 @@
-#include "ui/ModalHook.h"
+#include "ModalHook.h"
 
 namespace {
 ModalAnswer& Hook() {

@@ -1,4 +1,4 @@
-#include "ui/Pictures.h"
+#include "Pictures.h"
 
 #include <QString>
 

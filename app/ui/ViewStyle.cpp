@@ -1,4 +1,4 @@
-#include "ui/ViewStyle.h"
+#include "ViewStyle.h"
 
 #include <QTabBar>
 #include <QTabWidget>

@@ -1,4 +1,4 @@
-#include "ui/WindowFrame.h"
+#include "WindowFrame.h"
 
 #include <QDialog>
 #include <QLayout>

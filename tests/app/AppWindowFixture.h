@@ -16,13 +16,14 @@
 #include <QToolButton>
 #include <fstream>
 
+#include "Contact.h"
 #include "Encryp.h"
+#include "PasswordFile.h"
+#include "ProfileFile.h"
 #include "Program.h"
 #include "about_pellar.h"
 #include "add_edit.h"
 #include "change_password.h"
-#include "core/PasswordFile.h"
-#include "core/ProfileFile.h"
 #include "del_database.h"
 #include "del_user.h"
 #include "error_message.h"
@@ -34,10 +35,10 @@
 #include "rename_table.h"
 #include "search.h"
 #include "settings.h"
-#include "ui/AnsiText.h"
+#include "AnsiText.h"
+#include "FolderChooser.h"
+#include "ModalHook.h"
 #include "ui/ErrorGuard.h"
-#include "ui/FolderChooser.h"
-#include "ui/ModalHook.h"
 #include "ui_about_pellar.h"
 #include "ui_add_edit.h"
 #include "ui_change_password.h"
@@ -84,8 +85,35 @@ protected:
     Tmain_form& Main() { return program_->Main(); }
     Ui::Tmain_form& M() { return Main().Form(); }
     AppContext& App() { return program_->App(); }
-    Tsettings_form& Settings() { return *App().windows.settings; }
+    // The windows the main window made, found among its children.
+    struct Windows {
+        Tadd_edit_form* addEdit;
+        Tdel_user_form* delUser;
+        Tabout_pellar_form* about;
+        Tsearch_form* search;
+        Tnew_database_form* newDatabase;
+        Tpassword_form* password;
+        Tchange_password_form* changePassword;
+        Tinsert_password_form* insertPassword;
+        Tsettings_form* settings;
+        Trename_table_form* renameTable;
+    };
+    Windows Wins() {
+        return {Main().findChild<Tadd_edit_form*>(),        Main().findChild<Tdel_user_form*>(),
+                Main().findChild<Tabout_pellar_form*>(),    Main().findChild<Tsearch_form*>(),
+                Main().findChild<Tnew_database_form*>(),    Main().findChild<Tpassword_form*>(),
+                Main().findChild<Tchange_password_form*>(), Main().findChild<Tinsert_password_form*>(),
+                Main().findChild<Tsettings_form*>(),        Main().findChild<Trename_table_form*>()};
+    }
+    Tsettings_form& Settings() { return *Wins().settings; }
     Ui::Tsettings_form& S() { return Settings().Form(); }
+    // Stores a contact in the open group, the fields given as UTF-8 texts.
+    void AddContact(const QList<QPair<const char*, QString>>& fields) {
+        address::Contact contact;
+        for (const auto& [name, value] : fields) contact[name] = value.toStdString();
+        App().book.AddContact(contact);
+    }
+    QString Current(const char* field) { return QString::fromStdString(App().book.CurrentText(field)); }
 
     void Start(std::function<void(AppContext&)> before = nullptr, const QString& programFolder = QString()) {
         program_.reset();

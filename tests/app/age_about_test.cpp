@@ -14,9 +14,7 @@ private slots:
         InstallLanguageBeforeStart(QStringLiteral("Deutsch.lng"));
         Start();
         auto age = [&](const QString& birth) {
-            Main().Table1.Insert();
-            Main().Table1.FieldByName("gebdatum").SetAsString(ToAnsi(birth));
-            Main().Table1.Post();
+            AddContact({{"gebdatum", birth}});
             results_.clear();
             errors_.clear();
             M().SpeedButton16->click();
@@ -68,7 +66,7 @@ private slots:
 
     void theAboutBox() {
         Start();
-        Tabout_pellar_form& about = *App().windows.about;
+        Tabout_pellar_form& about = *Wins().about;
         QCOMPARE(about.Form().version->text(), QStringLiteral("0"));
         QCOMPARE(about.windowTitle(), QStringLiteral("Info über Pellar Professional"));
         QVERIFY(!about.Form().copy->text().isEmpty());

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/Age.h"
+#include "Age.h"
 
 TEST(Age, YearsAndMonthsAfterTheRules) {
     const address::AgeWords words{"Alter", "Jahre", "und", "Monate", "unter einem Monat", "in der Zukunft"};

@@ -11,8 +11,8 @@
 
 #include "CommandLine.h"
 #include "CoreTestFolder.h"
-#include "core/AppPaths.h"
-#include "core/Settings.h"
+#include "AppPaths.h"
+#include "Settings.h"
 
 namespace fs = std::filesystem;
 using core_test::Folder;

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <random>
 
-#include "core/ActivityLog.h"
-#include "core/GroupFiles.h"
-#include "core/LanguageFile.h"
-#include "core/ProfileFile.h"
-#include "core/Settings.h"
+#include "ActivityLog.h"
+#include "GroupFiles.h"
+#include "LanguageFile.h"
+#include "ProfileFile.h"
+#include "Settings.h"
 
 namespace fs = std::filesystem;
 

@@ -160,7 +160,7 @@ private slots:
     // left to right.
     void tabMovesOnInReadingOrder() {
         Start();
-        auto& edit = *App().windows.addEdit;
+        auto& edit = *Wins().addEdit;
         auto& f = edit.Form();
         answer_ = [&](QDialog& d) {
             if (&d != &edit) return false;
@@ -180,15 +180,14 @@ private slots:
             return true;
         };
         Main().SpeedButton5Click();
-        QCOMPARE(QString::fromStdString(Main().Table1.FieldByName("kinder").AsString()),
+        QCOMPARE(Current("kinder"),
                  QStringLiteral("Anna\nBen\nCarl"));
 
         // The windows one by one, each page of the paged ones.
         QStringList faults;
-        const AppWindows& w = App().windows;
-        for (QDialog* d : std::initializer_list<QDialog*>{w.search.get(), w.newDatabase.get(), w.renameTable.get(),
-                                                          w.settings.get(), w.password.get(), w.changePassword.get(),
-                                                          w.insertPassword.get()}) {
+        const Windows w = Wins();
+        for (QDialog* d : std::initializer_list<QDialog*>{w.search, w.newDatabase, w.renameTable, w.settings,
+                                                          w.password, w.changePassword, w.insertPassword}) {
             QVERIFY(Activate(*d));
             FocusFirst(*d);
             faults << ReadingOrderFaults(*d);
@@ -209,7 +208,7 @@ private slots:
     void unstorableTextIsShownBeforeItIsStored() {
         InstallLanguageBeforeStart(QStringLiteral("Deutsch.lng"));
         Start();
-        auto& f = App().windows.addEdit->Form();
+        auto& f = Wins().addEdit->Form();
         QStringList questions;
         QString note, count;
         bool answerYes = false;
@@ -219,7 +218,7 @@ private slots:
                 box->button(answerYes ? QMessageBox::Yes : QMessageBox::No)->click();
                 return true;
             }
-            if (&d != App().windows.addEdit.get()) return false;
+            if (&d != Wins().addEdit) return false;
             f.pvornachname->setFocus();
             Type(f.pvornachname, QStringLiteral("Łódź"));
             f.kommentar->setFocus();
@@ -241,9 +240,9 @@ private slots:
         QCOMPARE(questions.size(), 2);
         QVERIFY(questions.first().contains(QStringLiteral("Trotzdem speichern?")));
         // Stored as the group stores it.
-        QCOMPARE(FromAnsi(Main().Table1.FieldByName("pvornachname").AsString()), QStringLiteral("?ód?"));
-        QCOMPARE(Main().Table1.FieldByName("kommentar").AsString().size(), size_t{1000});
-        QCOMPARE(Main().Table1.RecordCount(), 1);
+        QCOMPARE(Current("pvornachname"), QStringLiteral("?ód?"));
+        QCOMPARE(Current("kommentar").size(), 1000);
+        QCOMPARE(App().book.RecordCount(), 1);
     }
 
     // The group list names the open group after start, switch, create,
@@ -318,10 +317,9 @@ private slots:
     // be maximised; the about box closes on Escape.
     void dialogsHaveOnlyACloseButtonAndAFixedSize() {
         Start();
-        const AppWindows& w = App().windows;
-        for (QDialog* d : std::initializer_list<QDialog*>{w.addEdit.get(), w.search.get(), w.newDatabase.get(),
-                                                          w.renameTable.get(), w.settings.get(), w.password.get(),
-                                                          w.changePassword.get(), w.insertPassword.get(), w.about.get()}) {
+        const Windows w = Wins();
+        for (QDialog* d : std::initializer_list<QDialog*>{w.addEdit, w.search, w.newDatabase, w.renameTable, w.settings,
+                                                          w.password, w.changePassword, w.insertPassword, w.about}) {
             const Qt::WindowFlags flags = d->windowFlags();
             QVERIFY2(flags & Qt::WindowCloseButtonHint, qPrintable(d->objectName()));
             QVERIFY2(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)), qPrintable(d->objectName()));
@@ -344,8 +342,8 @@ private slots:
             return true;
         };
         Main().SpeedButton5Click();
-        QCOMPARE(Main().Table1.RecordCount(), 0);
-        QCOMPARE(Main().Table1.State(), store::TDataSetState::dsBrowse);
+        QCOMPARE(App().book.RecordCount(), 0);
+        QVERIFY(!App().book.Editing());
     }
 
     // Both language files have the same keys; the messages and Qt's own
@@ -370,7 +368,7 @@ private slots:
         InstallLanguageBeforeStart(QStringLiteral("Deutsch.lng"));
         Start();
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
-        QCOMPARE(App().windows.about->windowTitle(), QStringLiteral("Info über Pellar Professional"));
+        QCOMPARE(Wins().about->windowTitle(), QStringLiteral("Info über Pellar Professional"));
     }
 
     // The settings dialog says that changes are kept at once and "&OK"
@@ -409,7 +407,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(MARBELT_LANG_DIR "/Deutsch.lng"), QStringLiteral("Deutsch.lng")));
         Start();
         QCOMPARE(M().SpeedButton11->text(), QStringLiteral("&Suchen"));
-        QCOMPARE(App().windows.addEdit->windowTitle(), QStringLiteral("Datensatz hinzufügen / bearbeiten"));
+        QCOMPARE(Wins().addEdit->windowTitle(), QStringLiteral("Datensatz hinzufügen / bearbeiten"));
         QCOMPARE(Setting("Sprache"), QStringLiteral("Deutsch.lng"));
         // A setting that names another file stays as it is.
         Ini("Sprache=Klingonisch.lng\r\n");

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "CoreTestFolder.h"
-#include "core/DataFolderMove.h"
+#include "DataFolderMove.h"
 
 namespace fs = std::filesystem;
 using core_test::Folder;

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "AppWindowFixture.h"
+#include "Group26.h"
 #include "VCardReader.h"
 
 class ExchangeWindowTest : public AppWindowFixture {
@@ -29,8 +30,8 @@ class ExchangeWindowTest : public AppWindowFixture {
             return false;
         };
     }
-    int Records() { return Main().Table1.RecordCount(); }
-    QString Field(const char* name) { return FromAnsi(Main().Table1.FieldByName(name).AsString()); }
+    int Records() { return App().book.RecordCount(); }
+    QString Field(const char* name) { return Current(name); }
 
 private slots:
     void init() { SetUpFolder(); }
@@ -59,7 +60,7 @@ private slots:
         Main().ImportClick();
         QCOMPARE(Records(), 2);
         QCOMPARE(M().gesamt->text(), QStringLiteral("2"));
-        Main().Table1.First();
+        App().book.First();
         QCOMPARE(Field("pnachname"), QStringLiteral("Müller"));
         QCOMPARE(results_, QStringList(QStringLiteral(
                                "2 Adressen importiert.\n"
@@ -85,9 +86,7 @@ private slots:
 
     void aCancelledImportLeavesTheGroupAsItWas() {
         Start();
-        Main().Table1.Insert();
-        Main().Table1.FieldByName("pnachname").SetAsString("Vorher");
-        Main().Table1.Post();
+        AddContact({{"pnachname", QStringLiteral("Vorher")}});
         QByteArray cards;
         for (int i = 0; i < 5; ++i) cards += "BEGIN:VCARD\nVERSION:3.0\nN:Neu;;;;\nEND:VCARD\n";
         WriteFile(QStringLiteral("viele.vcf"), cards);
@@ -101,12 +100,8 @@ private slots:
     void exportingTheGroupOrTheCurrentRecord() {
         Ini("Log=An\r\n");
         Start();
-        for (const char* name : {"Erste", "Zweite"}) {
-            Main().Table1.Insert();
-            Main().Table1.FieldByName("pnachname").SetAsString(name);
-            Main().Table1.FieldByName("kommentar").SetAsString(ToAnsi(QStringLiteral("Grüße, viele")));
-            Main().Table1.Post();
-        }
+        for (const char* name : {"Erste", "Zweite"})
+            AddContact({{"pnachname", QString::fromLatin1(name)}, {"kommentar", QStringLiteral("Grüße, viele")}});
         Answer(QStringLiteral("alle"), QStringLiteral("vCard 4.0 (*.vcf)"), QStringLiteral("Die Gruppe"));
         Main().ExportClick();
         const QByteArray all = ReadAll(QStringLiteral("alle.vcf"));
@@ -117,14 +112,79 @@ private slots:
         QCOMPARE(QString::fromStdString(contacts[1]["pnachname"]), QStringLiteral("Zweite"));
         QCOMPARE(LogMessages().last(), QStringLiteral("2 Adressen aus \"Default\" exportiert"));
 
-        Main().Table1.First();
+        App().book.First();
         Answer(QStringLiteral("eine.csv"), QStringLiteral("CSV (*.csv)"), QStringLiteral("Die aktuelle Adresse"));
         Main().ExportClick();
         const QList<QByteArray> lines = ReadAll(QStringLiteral("eine.csv")).split('\n');
         QCOMPARE(lines.size(), 3);  // header, one record, the empty rest after the last CRLF
         QVERIFY(lines[0].startsWith("pvornachname,pnachname,"));
         QVERIFY(lines[1].startsWith(",Erste,"));
-        QCOMPARE(Main().Table1.RecNo(), 1);
+        QCOMPARE(App().book.RecNo(), 1);
+    }
+
+    // A group the update tool converted from 2.6 (pnachname at position 30)
+    // in the windows: shown, changed, searched, imported into and exported
+    // by the fields' names, as a group made by 3.0.
+    void aGroupConvertedFrom26InTheWindows() {
+        Ini("Log=An\r\n");
+        app_test::CreateGroup26("Kunden", {{{"pvornachname", "Anna"}, {"port", "K\xF6ln"}, {"gtelefon", "030 1"}}});
+        app_test::ConvertGroup("Kunden");
+        Start();
+        Main().opendbChange(M().opendb->findText(QStringLiteral("Kunden")));
+        QCOMPARE(Main().GroupName(), QStringLiteral("Kunden"));
+        QCOMPARE(M().pvornachname->text(), QStringLiteral("Anna"));
+        QCOMPARE(M().port->text(), QStringLiteral("Köln"));
+        QCOMPARE(M().gtelefon->text(), QStringLiteral("030 1"));
+        QVERIFY(M().pnachname->text().isEmpty());
+
+        // The last name typed in the add/edit window lands in pnachname.
+        answer_ = [&](QDialog& d) {
+            auto* edit = dynamic_cast<Tadd_edit_form*>(&d);
+            if (!edit) return false;
+            edit->Form().pnachname->setFocus();
+            Type(edit->Form().pnachname, QStringLiteral("Adler"));
+            edit->Form().okButton->click();
+            return true;
+        };
+        Main().SpeedButton6Click();
+        QCOMPARE(Current("pnachname"), QStringLiteral("Adler"));
+        QCOMPARE(Current("port"), QStringLiteral("Köln"));
+
+        WriteFile(QStringLiteral("neu.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Clausen;Cem;;;\r\nTEL;TYPE=cell:0170 3\r\n"
+                                             "END:VCARD\r\n");
+        Answer(QStringLiteral("neu.vcf"));
+        Main().ImportClick();
+        QCOMPARE(errors_, QStringList());
+        QCOMPARE(M().gesamt->text(), QStringLiteral("2"));
+        QCOMPARE(results_.value(0), QStringLiteral("1 Adressen importiert."));
+        QCOMPARE(M().pnachname->text(), QStringLiteral("Clausen"));
+        QCOMPARE(M().pmobiltelefon->text(), QStringLiteral("0170 3"));
+
+        answer_ = [&](QDialog& d) {
+            auto* search = dynamic_cast<Tsearch_form*>(&d);
+            if (!search) return false;
+            search->Form().suchen->setText(QStringLiteral("adl"));
+            search->Form().searchButton->click();
+            return true;
+        };
+        Main().SpeedButton11Click();
+        QCOMPARE(M().aktuell->text(), QStringLiteral("1"));
+        QCOMPARE(M().pvornachname->text(), QStringLiteral("Anna"));
+
+        Answer(QStringLiteral("kunden"), QStringLiteral("vCard 3.0 (*.vcf)"), QStringLiteral("Die Gruppe"));
+        Main().ExportClick();
+        QCOMPARE(errors_, QStringList());
+        const QByteArray cards = ReadAll(QStringLiteral("kunden.vcf"));
+        const auto contacts = address::ReadVCards(cards.toStdString());
+        QCOMPARE(contacts.size(), size_t(2));
+        QCOMPARE(QString::fromStdString(contacts[0]["pnachname"]), QStringLiteral("Adler"));
+        QCOMPARE(QString::fromStdString(contacts[0]["port"]), QStringLiteral("Köln"));
+        QCOMPARE(QString::fromStdString(contacts[1]["pmobiltelefon"]), QStringLiteral("0170 3"));
+        QCOMPARE(LogMessages(), (QStringList{QStringLiteral("Gruppe \"Kunden\" ge\xF6" "ffnet"),
+                                             QStringLiteral("Datensatz \"Anna\" in \"Kunden\" hinzugef\xFCgt / bearbeitet"),
+                                                    QStringLiteral("1 Adressen in \"Kunden\" importiert"),
+                                                    QStringLiteral("Datenbank nach \"adl\" durchsucht"),
+                                                    QStringLiteral("2 Adressen aus \"Kunden\" exportiert")}));
     }
 };
 

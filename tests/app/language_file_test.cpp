@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "CoreTestFolder.h"
-#include "core/LanguageFile.h"
-#include "core/Settings.h"
+#include "LanguageFile.h"
+#include "Settings.h"
 
 using core_test::Folder;
 

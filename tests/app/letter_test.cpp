@@ -6,8 +6,8 @@
 #include <QXmlStreamReader>
 
 #include "AppWindowFixture.h"
-#include "office/RecordingServer.h"
-#include "office/WriterServer.h"
+#include "RecordingServer.h"
+#include "WriterServer.h"
 
 namespace {
 
@@ -169,13 +169,9 @@ class LetterTest : public AppWindowFixture {
         return c;
     }
     void Add(const Contact& k) {
-        store::TStoreTable& t = Main().Table1;
-        t.Insert();
-        auto set = [&](const char* f, const QString& v) { t.FieldByName(f).SetAsString(ToAnsi(v)); };
-        set("pvornachname", k.vorname), set("pnachname", k.nachname), set("panschrift", k.anschrift);
-        set("pplz", k.plz), set("port", k.ort), set("geschlecht", k.geschlecht), set("gfirma", k.firma);
-        set("gabteilung", k.abteilung), set("ganschrift", k.ganschrift), set("gplz", k.gplz), set("gort", k.gort);
-        t.Post();
+        AddContact({{"pvornachname", k.vorname}, {"pnachname", k.nachname}, {"panschrift", k.anschrift},
+                    {"pplz", k.plz}, {"port", k.ort}, {"geschlecht", k.geschlecht}, {"gfirma", k.firma},
+                    {"gabteilung", k.abteilung}, {"ganschrift", k.ganschrift}, {"gplz", k.gplz}, {"gort", k.gort}});
     }
     void ShowPage(QWidget* page) { M().adresse->setCurrentWidget(page); }
     void Letter(QWidget* page) {

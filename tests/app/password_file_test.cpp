@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestFolder.h"
-#include "core/PasswordFile.h"
+#include "PasswordFile.h"
 
 using core_test::Folder;
 

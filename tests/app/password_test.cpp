@@ -13,7 +13,7 @@ private slots:
 
     void settingUpAPassword() {
         Start();
-        const AppWindows& w = App().windows;
+        const Windows w = Wins();
         QCOMPARE(w.password->Form().pwd->echoMode(), QLineEdit::Password);
         QCOMPARE(w.password->Form().pwd2->echoMode(), QLineEdit::Password);
         QCOMPARE(w.insertPassword->Form().passwd->echoMode(), QLineEdit::Password);
@@ -56,7 +56,7 @@ private slots:
         // The same password set twice (through the change window now): two
         // lines of 8 digits that differ, both deciphering to it.
         int start = 40;
-        App().windows.changePassword->en.StartValue = [&] { return start++; };
+        Wins().changePassword->en.StartValue = [&] { return start++; };
         QStringList lines;
         for (int i = 0; i < 2; ++i) {
             answer_ = [&](QDialog& d) {
@@ -251,7 +251,7 @@ private slots:
     void aPasswordOfByte255CanAlwaysBeEnteredAgain() {
         Start();
         // The generator keeps giving the start value that would lose the byte.
-        App().windows.password->ver.StartValue = [] { return 255; };
+        Wins().password->ver.StartValue = [] { return 255; };
         answer_ = [&](QDialog& d) {
             if (auto* p = dynamic_cast<Tpassword_form*>(&d)) {
                 p->Form().pwd->setText(QStringLiteral("ÿ"));

@@ -29,12 +29,7 @@ class PrintTest : public AppWindowFixture {
 
     QString suggested_;
 
-    void Add(const QList<QPair<const char*, QString>>& fields) {
-        store::TStoreTable& t = Main().Table1;
-        t.Insert();
-        for (const auto& [name, value] : fields) t.FieldByName(name).SetAsString(ToAnsi(value));
-        t.Post();
-    }
+    void Add(const QList<QPair<const char*, QString>>& fields) { AddContact(fields); }
     // The print button; in the preview, "Als PDF speichern" into `file`.
     void PrintToPdf(const QString& file) {
         bool previewed = false;
@@ -145,7 +140,7 @@ private slots:
         const QStringList pages = PdfPages(QStringLiteral("zwanzig.pdf"));
         QCOMPARE(pages.size(), 20);
         for (int i = 0; i < 20; ++i) QVERIFY(Simplified(pages[i]).contains(QStringLiteral("Vorname: Person%1 ").arg(i + 1)));
-        QCOMPARE(Main().Table1.RecNo(), 20);
+        QCOMPARE(App().book.RecNo(), 20);
         QCOMPARE(M().pvornachname->text(), QStringLiteral("Person20"));
         QCOMPARE(M().aktuell->text(), QStringLiteral("10"));
         QCOMPARE(M().gesamt->text(), QStringLiteral("20"));

@@ -146,7 +146,7 @@ private slots:
             QFile::remove(QStringLiteral("Dovrin.ini"));
             if (c.style != "0") Ini("Style=" + c.style + "\r\n");
             Start();
-            const AppWindows& w = App().windows;
+            const Windows w = Wins();
             QCOMPARE(MainFlat(), c.main);
             QCOMPARE(M().adresse->documentMode(), c.main);
             QCOMPARE(Flat(w.addEdit->Form().okButton), c.addEdit);
@@ -166,7 +166,7 @@ private slots:
     void theRadioButtonsSwitchAtOnceTheRenameWindowAfterARestart() {
         Ini("Style=Flach\r\n");
         Start();
-        const AppWindows& w = App().windows;
+        const Windows w = Wins();
         InSettings([&](Tsettings_form& s) { s.Form().ansicht_normal->click(); });
         QCOMPARE(Setting("Style"), QStringLiteral("Normal"));
         QVERIFY(MainRaised());
@@ -178,14 +178,14 @@ private slots:
         QVERIFY(Flat(w.delUser->Form().deleteButton));     // always flat
         QVERIFY(Flat(w.renameTable->Form().okButton));     // still the style of the start
         Restart();
-        QVERIFY(!Flat(App().windows.renameTable->Form().okButton));
+        QVERIFY(!Flat(Wins().renameTable->Form().okButton));
         InSettings([&](Tsettings_form& s) { s.Form().ansicht_flach->click(); });
         QCOMPARE(Setting("Style"), QStringLiteral("Flach"));
         QVERIFY(MainFlat());
         QVERIFY(M().adresse->documentMode());
-        QVERIFY(Flat(App().windows.search->Form().cancelButton));
-        QVERIFY(Flat(App().windows.addEdit->Form().cancelButton));
-        QVERIFY(!Flat(App().windows.renameTable->Form().okButton));
+        QVERIFY(Flat(Wins().search->Form().cancelButton));
+        QVERIFY(Flat(Wins().addEdit->Form().cancelButton));
+        QVERIFY(!Flat(Wins().renameTable->Form().okButton));
     }
 
     // ------------------------------------------------------------ dialog
@@ -260,16 +260,14 @@ private slots:
         });
         QCOMPARE(quits_, 1);
         QCOMPARE(launched_, QStringList(QCoreApplication::applicationFilePath()));
-        QVERIFY(!Main().Table1.Active());  // written back before the new copy opens it
+        QVERIFY(!App().book.IsOpen());  // written back before the new copy opens it
     }
 
     // ------------------------------------------------------------ backup
 
     void backupIntoANewFolder() {
         Start();
-        Main().Table1.Insert();
-        Main().Table1.FieldByName("pvornachname").SetAsString("Gesichert");
-        Main().Table1.Post();
+        AddContact({{"pvornachname", QStringLiteral("Gesichert")}});
         WriteFile(QStringLiteral("Kunden.dat"), "k");
         WriteFile(QStringLiteral("Kunden.idx"), "i");
         WriteFile(QStringLiteral("Bilder.bdf"), "b");
@@ -277,7 +275,7 @@ private slots:
         QDir().mkpath(QDir::currentPath() + QStringLiteral("/Sicherung"));
         answer_ = [&](QDialog& d) {
             if (auto* chooser = dynamic_cast<FolderChooser*>(&d)) {
-                CHECK(!Main().Table1.Active());  // the group is closed meanwhile
+                CHECK(!App().book.IsOpen());  // the group is closed meanwhile
                 chooser->selectFile(target);
                 chooser->accept();
                 return true;
@@ -292,8 +290,8 @@ private slots:
         QStringList copied = QDir(target).entryList(QDir::Files, QDir::Name);
         QCOMPARE(copied, QStringList({"Default.dat", "Default.idx", "Kunden.dat", "Kunden.idx"}));
         QCOMPARE(ReadAll(target + QStringLiteral("/Default.dat")), ReadAll(QStringLiteral("Default.dat")));
-        QVERIFY(Main().Table1.Active());
-        QCOMPARE(QString::fromStdString(Main().Table1.FieldByName("pvornachname").AsString()), QStringLiteral("Gesichert"));
+        QVERIFY(App().book.IsOpen());
+        QCOMPARE(Current("pvornachname"), QStringLiteral("Gesichert"));
         QVERIFY(errors_.isEmpty());
     }
 
@@ -332,7 +330,7 @@ private slots:
             QVERIFY(!questions.isEmpty());
             QVERIFY(questions.first().contains(QStringLiteral("Default.dat")));
             QCOMPARE(ReadAll(target + QStringLiteral("/Default.dat")), c.content);
-            QVERIFY(Main().Table1.Active());
+            QVERIFY(App().book.IsOpen());
         }
         // Cancelling the chooser copies nothing and says nothing.
         results_.clear();
@@ -350,7 +348,7 @@ private slots:
         });
         QVERIFY(results_.isEmpty());
         QVERIFY(!QFile::exists(target));
-        QVERIFY(Main().Table1.Active());
+        QVERIFY(App().book.IsOpen());
         QVERIFY(errors_.isEmpty());
     }
 
@@ -424,9 +422,7 @@ private slots:
     void dataFolderMoveTakesTheGroupsAndTheLogAlong() {
         Ini("Log=An\r\n");
         Start();
-        Main().Table1.Insert();
-        Main().Table1.FieldByName("pvornachname").SetAsString("Umzug");
-        Main().Table1.Post();
+        AddContact({{"pvornachname", QStringLiteral("Umzug")}});
         Main().WriteLog(QStringLiteral("vorher"));
         WriteFile(QStringLiteral("Kunden.dat"), "k");
         WriteFile(QStringLiteral("Kunden.idx"), "i");
@@ -457,7 +453,7 @@ private slots:
         QCOMPARE(quits_, 1);
         QCOMPARE(launched_, QStringList(QCoreApplication::applicationFilePath()));
         QVERIFY(App().RestartArguments().isEmpty());
-        QVERIFY(!Main().Table1.Active());
+        QVERIFY(!App().book.IsOpen());
         QVERIFY(results_.isEmpty());
         QVERIFY(errors_.isEmpty());
     }
@@ -473,7 +469,7 @@ private slots:
         QCOMPARE(Setting("Datenordner"), QStringLiteral("0"));
         QCOMPARE(quits_, 0);
         QVERIFY(QFile::exists(QStringLiteral("Default.dat")));
-        QVERIFY(Main().Table1.Active());
+        QVERIFY(App().book.IsOpen());
         // The same folder again: nothing is asked.
         questions.clear();
         AnswerDataFolder(home, QStringLiteral("&Verschieben"), questions);
@@ -496,9 +492,7 @@ private slots:
     void dataFolderMoveDeclinedLeavesAllAndOpensTheGroupAgain() {
         InstallLanguageBeforeStart(QStringLiteral("English.lng"));
         Start();
-        Main().Table1.Insert();
-        Main().Table1.FieldByName("pvornachname").SetAsString("Bleibt");
-        Main().Table1.Post();
+        AddContact({{"pvornachname", QStringLiteral("Bleibt")}});
         const QString home = QDir::currentPath();
         const QString target = home + QStringLiteral("/Anders");
         QDir().mkpath(target);
@@ -517,8 +511,8 @@ private slots:
         QVERIFY(QFile::exists(QStringLiteral("Default.idx")));
         QCOMPARE(Setting("Datenordner"), QStringLiteral("0"));
         QCOMPARE(quits_, 0);
-        QVERIFY(Main().Table1.Active());
-        QCOMPARE(QString::fromStdString(Main().Table1.FieldByName("pvornachname").AsString()), QStringLiteral("Bleibt"));
+        QVERIFY(App().book.IsOpen());
+        QCOMPARE(Current("pvornachname"), QStringLiteral("Bleibt"));
         QVERIFY(errors_.isEmpty());
     }
 
@@ -526,7 +520,7 @@ private slots:
 
     void withoutALanguageFileEveryTextIsZero() {
         Start();
-        const AppWindows& w = App().windows;
+        const Windows w = Wins();
         QCOMPARE(Settings().windowTitle(), QStringLiteral("0"));
         QCOMPARE(w.addEdit->windowTitle(), QStringLiteral("0"));
         QCOMPARE(w.search->windowTitle(), QStringLiteral("0"));
@@ -549,13 +543,13 @@ private slots:
         WriteFile(QStringLiteral("Deutsch.lng"), "[Andere]\r\nbut_such=&Suchen\r\n");
         Ini("Sprache=Deutsch.lng\r\n");
         Restart();
-        QCOMPARE(App().windows.search->Form().searchButton->text(), QStringLiteral("0"));
+        QCOMPARE(Wins().search->Form().searchButton->text(), QStringLiteral("0"));
     }
 
     void theShippedFilesGiveGermanOrEnglishTexts() {
         InstallLanguageBeforeStart(QStringLiteral("Deutsch.lng"));
         Start();
-        const AppWindows& w = App().windows;
+        const Windows w = Wins();
         QCOMPARE(M().adresse->tabText(1), QStringLiteral("Geschäftlich"));
         QCOMPARE(M().Personlich_l3->text(), QStringLiteral("Geburtsdatum:"));
         QCOMPARE(M().SpeedButton3->toolTip(), QStringLiteral("Nächster Datensatz"));
@@ -571,8 +565,8 @@ private slots:
         Restart();
         QCOMPARE(M().adresse->tabText(1), QStringLiteral("Business"));
         QCOMPARE(M().SpeedButton11->text(), QStringLiteral("&Search"));
-        QCOMPARE(App().windows.addEdit->Form().geschlecht->itemText(0), QStringLiteral("Male"));
-        QCOMPARE(App().windows.insertPassword->windowTitle(), QStringLiteral("Password"));
+        QCOMPARE(Wins().addEdit->Form().geschlecht->itemText(0), QStringLiteral("Male"));
+        QCOMPARE(Wins().insertPassword->windowTitle(), QStringLiteral("Password"));
         QCOMPARE(S().sonstiges_mini->text(), QStringLiteral("Start minimised on/off"));
         // The program's own message texts come from the file as well.
         messages_.clear();

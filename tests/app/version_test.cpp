@@ -1,7 +1,7 @@
 // The version text taken from the program's file version.
 #include <gtest/gtest.h>
 
-#include "core/Version.h"
+#include "Version.h"
 
 TEST(Version, MajorAndMinorOfTheFileVersion) {
     const auto version = address::ProgramFileVersion();

@@ -25,7 +25,7 @@
 #include "rename_table.h"
 #include "search.h"
 #include "ui/ErrorGuard.h"
-#include "ui/ModalHook.h"
+#include "ModalHook.h"
 #include "ui_add_edit.h"
 #include "ui_del_database.h"
 #include "ui_del_user.h"
@@ -128,7 +128,7 @@ private:
     // keeps the group open: the records as far as they have been written.
     QStringList NamesOnDisk() {
         store::TStoreTable reader;
-        reader.SetTableName(Main().Table1.TableName());
+        reader.SetTableName(App().book.GroupName());
         reader.SetReadOnly(true);
         reader.Open();
         QStringList names;
@@ -254,7 +254,7 @@ private slots:
         QApplication::sendEvent(&Main(), &close);
         QVERIFY(close.isAccepted());
         QCOMPARE(quits, 1);
-        QVERIFY(!Main().Table1.Active());
+        QVERIFY(!App().book.IsOpen());
         QVERIFY(ReadAll(QStringLiteral("Default.idx")) != idx);  // the orders now hold the record
         QVERIFY(errors_.isEmpty());
     }
@@ -281,7 +281,7 @@ private slots:
             f.okButton->click();
         });
         Main().SpeedButton5Click();
-        QCOMPARE(QString::fromStdString(Main().Table1.FieldByName("kommentar").AsString()).size(), 1000);
+        QCOMPARE(App().book.CurrentText("kommentar").size(), size_t{1000});
     }
 
     void deletingInAnEmptyGroupLogsThenFails() {
@@ -321,9 +321,8 @@ private slots:
     void aRecordTheGroupFileCannotTakeIsRefused() {
         Start();
         auto clock = std::make_shared<TestClock>();
-        Main().Table1.Close();
-        Main().Table1.SetTickCounter(clock);
-        Main().Table1.Open();
+        App().book.SetTickCounter(clock);
+        App().book.OpenGroup("Default");
         AddRecord({{QStringLiteral("pvornachname"), QStringLiteral("Erster")}});
         clock->now += 5000;  // the first record is due to be written with the next change
         const qint64 size = QFileInfo(QStringLiteral("Default.dat")).size();
@@ -339,7 +338,7 @@ private slots:
                 f.okButton->click();
             }
             ++oks;
-            afterRefusal = Main().Table1.TableRecordCount();
+            afterRefusal = App().book.RecordCount();
             onDiskAfterRefusal = NamesOnDisk();
             QVERIFY(d.isVisible());
             shown = f.pvornachname->text();
@@ -356,11 +355,9 @@ private slots:
         QCOMPARE(onDiskAfterRefusal, QStringList(QStringLiteral("Erster")));
         QCOMPARE(NamesOnDisk(), QStringList({QStringLiteral("Erster"), QStringLiteral("Zweiter")}));
         QCOMPARE(M().gesamt->text(), QStringLiteral("2"));
-        Main().Table1.Close();
-        Main().Table1.Open();
+        App().book.OpenGroup("Default");
         QStringList names;
-        for (Main().Table1.First(); !Main().Table1.Eof(); Main().Table1.Next())
-            names << QString::fromStdString(Main().Table1.FieldByName("pvornachname").AsString());
+        App().book.ForEachContact([&](const address::Contact& c) { names << QString::fromStdString(c["pvornachname"]); });
         QCOMPARE(names, QStringList({QStringLiteral("Erster"), QStringLiteral("Zweiter")}));
     }
 
@@ -369,8 +366,7 @@ private slots:
     void aGroupThatCannotBeCreatedLeavesTheOthers() {
         Start();
         AddRecord({{QStringLiteral("pvornachname"), QStringLiteral("Bleibt")}});
-        Main().Table1.Close();
-        Main().Table1.Open();
+        App().book.OpenGroup("Default");
         const QByteArray dat = ReadAll(QStringLiteral("Default.dat"));
         const QByteArray idx = ReadAll(QStringLiteral("Default.idx"));
         QVERIFY(QDir().mkdir(QStringLiteral("Kunden.dat")));

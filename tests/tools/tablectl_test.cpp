@@ -747,7 +747,7 @@ TEST_F(TablectlTest, ImportAndExportRefuseWhatTheyCannotDo) {
     std::ofstream(folder_ / "in.vcf") << "BEGIN:VCARD\nVERSION:3.0\nN:X;;;;\nEND:VCARD\n";
     const RunResult plain = RunTool(folder_, {"import", "Plain", "in.vcf"});
     EXPECT_EQ(plain.status, 2);
-    EXPECT_EQ(plain.err, "table Plain is no address table (field 1 is not pvornachname)\n");
+    EXPECT_EQ(plain.err, "table Plain is no address table (it has no field pvornachname)\n");
     EXPECT_EQ(Json::parse(Ok({"info", "Plain"}).out).at("recordCount"), 0);
     const RunResult version = RunTool(folder_, {"export", "A", "--version", "5.0"});
     EXPECT_EQ(version.status, 2);

@@ -20,7 +20,7 @@
 #include "ForwardingFileSystem.h"
 #include "Table26.h"
 #include "UpdateFolder.h"
-#include "core/AddressBook.h"
+#include "AddressBook.h"
 #include "core/GroupConversion.h"
 #include "core/GroupScan.h"
 #include "core/NewFields.h"
@@ -293,25 +293,18 @@ TEST(GroupConversion, TheAddressBookOpensSearchesAndChangesAConvertedGroup) {
 
     address::AddressBook book;
     book.OpenGroup("Kunden");
-    auto& group = book.Table();
-    EXPECT_EQ(group.RecordCount(), 5);
+    EXPECT_EQ(book.RecordCount(), 5);
     // The search window's search: any searched field beginning with the text.
-    bool found = false;
-    for (const char* field : address::SearchFields())
-        if (group.Locate(field, store::TVariant::String("3.gemail"), store::loCaseInsensitive | store::loPartialKey)) {
-            found = true;
-            break;
-        }
-    ASSERT_TRUE(found);
-    EXPECT_EQ(group.FieldByName("pvornachname").AsString(), Value26("pvornachname", 3));
-    group.Edit();
-    group.FieldByName("pnachname").SetAsString("Nachname");
-    group.Post();
+    ASSERT_TRUE(book.Find("3.gemail"));
+    EXPECT_EQ(book.CurrentText("pvornachname"), Value26("pvornachname", 3));
+    address::Contact contact = book.CurrentContact();
+    contact["pnachname"] = "Nachname";
+    book.ChangeContact(contact);
     book.Close();
     address::AddressBook again;
     again.OpenGroup("Kunden");
-    ASSERT_TRUE(again.Table().Locate("pnachname", store::TVariant::String("Nachname"), 0));
-    EXPECT_EQ(again.Table().FieldByName("gemail").AsString(), Value26("gemail", 3));
+    ASSERT_TRUE(again.Find("Nachname"));
+    EXPECT_EQ(again.CurrentText("gemail"), Value26("gemail", 3));
 }
 
 TEST(GroupConversion, ASecondRunStopsAtTheFirstTableWithTheDuplicateFieldAndChangesNothing) {

@@ -12,7 +12,7 @@
 
 #include "BackupTables.h"
 #include "UpdatePlan.h"
-#include "core/AppPaths.h"
+#include "AppPaths.h"
 
 namespace update {
 namespace {
