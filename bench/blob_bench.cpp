@@ -155,17 +155,18 @@ Times Strong(const std::vector<std::string>& values, const std::string& mode, in
     t.write = write.Seconds();
     bench::Stopwatch read;
     for (size_t i = 0; i < values.size(); ++i) {
-        std::vector<uint8_t> back(values[i].size());
+        std::vector<uint8_t> back;
         if (mode == "xz-6") {
+            back.resize(values[i].size());
             uint64_t memlimit = UINT64_MAX;
             size_t inPos = 0, outPos = 0;
             if (lzma_stream_buffer_decode(&memlimit, 0, nullptr, stored[i].data(), &inPos, stored[i].size(),
                                           back.data(), &outPos, back.size()) != LZMA_OK)
                 ++wrong;
         } else {
-            store::ppmd::DecodeStream(parameters, stored[i].data(), stored[i].size(), back.data(), back.size());
+            store::ppmd::DecodeStream(parameters, stored[i].data(), stored[i].size(), values[i].size(), back);
         }
-        if (std::memcmp(back.data(), values[i].data(), back.size()) != 0) ++wrong;
+        if (back.size() != values[i].size() || std::memcmp(back.data(), values[i].data(), back.size()) != 0) ++wrong;
     }
     t.read = read.Seconds();
     return t;

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <utility>
 
+#include "BlobIndex.h"
+#include "FileFormat.h"
 #include "HarnessPosts.h"
 #include "RecordSurvival.h"
 #include "store/Errors.h"
@@ -203,6 +205,24 @@ std::string ReadBack(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The rows of the table's BLOB index as the engine reads it before the run,
+// when they are fewer than the records the header counts (a delete the open
+// finishes, FILE_FORMAT.md); -1 otherwise.
+int64_t RowsInBlobIndex(const HarnessInput& in) {
+    if (!(in.flags & kFlagWithBlobs) || in.dat.size() < static_cast<size_t>(store::kTableHeaderSize)) return -1;
+    const store::TableHeaderType header =
+        store::TableHeaderType::Decode(*reinterpret_cast<const uint8_t(*)[store::kTableHeaderSize]>(in.dat.data()));
+    const std::string scratch = Scratch() + "/rows.bif";
+    WriteFile(scratch, (in.flags & kFlagPackBif) ? PackBlobIndexImage(in.bif) : in.bif);
+    int64_t rows = -1;
+    try {
+        rows = static_cast<int64_t>(store::BlobIndex::Load(scratch, header.version).rows.size());
+    } catch (const std::exception&) {
+    }
+    std::remove(scratch.c_str());
+    return rows >= 0 && rows < header.recordCount ? rows : -1;
+}
+
 // A read-only run changes no file at all.
 void CheckUnchanged(const std::string& stem, const HarnessInput& in) {
     const std::string bif = (in.flags & kFlagPackBif) ? PackBlobIndexImage(in.bif) : in.bif;
@@ -267,7 +287,7 @@ HarnessReport RunOpenTable(const uint8_t* data, size_t size, const HarnessOption
     // fields, as the images were laid out anew.
     const std::string after = ReadBack(stem + ".dat");
     const bool converted = VersionChanged(in.dat, after);
-    const std::string lost = FirstLostRecord(ReadDataFileRecords(in.dat, in.dat, converted),
+    const std::string lost = FirstLostRecord(ReadDataFileRecords(in.dat, in.dat, converted, RowsInBlobIndex(in)),
                                              ReadDataFileRecords(after, in.dat, converted), posts.changed);
     if (!lost.empty()) throw HarnessFailure(lost);
     if (!done) return report;

@@ -2,6 +2,7 @@
 // harness's check that no record a run did not delete is lost.
 #include "RecordSurvival.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "FileFormat.h"
@@ -40,13 +41,32 @@ bool ReadLayout(const std::string& bytes, Layout& out) {
     return true;
 }
 
-// The field bytes and the null flags of the fields other than BLOB fields.
+// Each field's value and the null flags of the fields other than BLOB
+// fields. A text is its bytes up to its terminator: what follows it is no
+// part of the value, and the conversion carries the value, not the bytes.
+// A NULL field has no value.
 std::string FieldsOf(const std::string& image, const Layout& layout) {
     const store::RecordLayout& l = layout.layout;
-    std::string out = image.substr(0, static_cast<size_t>(l.idOffset));
     const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
-    for (size_t i = 0; i < layout.fields.size(); ++i)
-        if (!store::IsBlobType(layout.fields[i].type)) out += l.IsNull(bytes, static_cast<int>(i)) ? '1' : '0';
+    std::string out;
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+        const store::TFieldType type = layout.fields[i].type;
+        if (store::IsBlobType(type)) continue;
+        if (l.IsNull(bytes, static_cast<int>(i))) {
+            out += "NULL;";
+            continue;
+        }
+        const store::FieldSlot& slot = l.slots[i];
+        std::string value = image.substr(static_cast<size_t>(slot.offset), static_cast<size_t>(slot.width));
+        if (type == store::TFieldType::ftString) {
+            value = value.substr(0, value.find('\0'));
+        } else if (type == store::TFieldType::ftWideString) {
+            size_t end = 0;
+            while (end + 1 < value.size() && (value[end] != '\0' || value[end + 1] != '\0')) end += 2;
+            value.resize(std::min(end, value.size()));
+        }
+        out += std::to_string(value.size()) + ':' + value;
+    }
     return out;
 }
 
@@ -57,7 +77,8 @@ bool VersionChanged(const std::string& before, const std::string& after) {
     return ReadLayout(before, a) && ReadLayout(after, b) && a.header.version != b.header.version;
 }
 
-DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom, bool fieldsOnly) {
+DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom, bool fieldsOnly,
+                                    int64_t rowsInBlobIndex) {
     DataFileRecords out;
     Layout own, given;
     if (!ReadLayout(bytes, own) || !ReadLayout(layoutFrom, given)) return out;
@@ -73,8 +94,16 @@ DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string&
     for (size_t p = 0; p < whole; ++p) {
         std::string image = bytes.substr(static_cast<size_t>(l.dataOffset) + p * length, length);
         const int32_t id = l.Id(reinterpret_cast<const uint8_t*>(image.data()));
-        if (fieldsOnly) image = FieldsOf(image, given);
-        if (p < counted) {
+        if (fieldsOnly) {
+            image = FieldsOf(image, given);
+        } else {
+            for (size_t i = 0; i < given.fields.size(); ++i)
+                if (store::IsBlobType(given.fields[i].type))
+                    l.SetNull(reinterpret_cast<uint8_t*>(image.data()), static_cast<int>(i), false);
+        }
+        if (p < counted && rowsInBlobIndex >= 0 && p >= static_cast<size_t>(rowsInBlobIndex)) {
+            // A delete the open finishes.
+        } else if (p < counted) {
             countedImages.emplace(id, image);
             out.real.emplace(id, image);
         } else if (id >= 1 && id <= own.header.lastAutoInc && !countedImages.contains({id, image})) {

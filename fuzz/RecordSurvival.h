@@ -26,11 +26,20 @@ struct DataFileRecords {
 
 // The records of a data file's bytes, read with the field headers of
 // `layoutFrom` (the file before the run: the engine never changes them).
-// With `fieldsOnly` a record is its ID, its field bytes and the null flags of
-// its fields other than BLOB fields, laid out as the bytes' own version has
-// them: for a file the run converted to another version, whose images are
-// laid out anew (and whose BLOB fields' flags come from the BLOB index).
-DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom, bool fieldsOnly = false);
+// With `fieldsOnly` a record is its ID, the values of its fields other than
+// BLOB fields (a text up to its terminator, other fields byte for byte) and
+// their null flags (a NULL field has no value), laid out as the bytes' own
+// version has them: for a file the run converted to another version, whose
+// images are laid out anew (and whose BLOB fields' flags come from the BLOB
+// index).
+// The null flags of BLOB fields are left out of the comparison: an open sets
+// the flag of a field whose value a stopped flush never wrote to the BLOB
+// index (FILE_FORMAT.md, the BLOB index). With `rowsInBlobIndex` >= 0, the
+// counted records from that slot on are not among the records before: the
+// BLOB index has fewer rows, left by a delete whose header did not reach the
+// file, and the open finishes the delete.
+DataFileRecords ReadDataFileRecords(const std::string& bytes, const std::string& layoutFrom, bool fieldsOnly = false,
+                                    int64_t rowsInBlobIndex = -1);
 
 // Whether the two files' headers name different file versions.
 bool VersionChanged(const std::string& before, const std::string& after);

@@ -1,7 +1,9 @@
 // libFuzzer target: arbitrary bytes as a stored LZO1X value. The first four
-// bytes are the data size the header would give (bounded as the table
-// bounds it); the decoder must fill exactly that buffer or refuse with its
-// error, never read or write outside, never allocate beyond it.
+// bytes are the data size the header would give, passed as it is (up to
+// 4 GB): the decoder must return exactly that many bytes or refuse with its
+// error, never read or write outside its buffers, and never allocate more
+// than the stream produces (the run's -rss_limit_mb and -malloc_limit_mb
+// catch a size allocated on trust).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,11 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     uint32_t want;
     std::memcpy(&want, data, 4);
-    const size_t stored = size - 4;
-    const size_t n = want % (store::MaxDecodedSize(store::TCompressionLevel::clFastest, false, stored) + 1);
-    std::vector<uint8_t> out(n);
     try {
-        store::DecodeBlobValue(store::TCompressionLevel::clFastest, data + 4, stored, out.data(), out.size());
+        if (store::DecodeBlobValue(store::TCompressionLevel::clFastest, data + 4, size - 4, want).size() != want) __builtin_trap();
     } catch (const store::ECodecError&) {
     }
     return 0;

@@ -4,9 +4,12 @@
 // stored value (bit 1 clear) or the raw stream of one chunk that the target
 // frames itself with its length and the mode's parameter word (bit 1 set),
 // so that mutations reach the model instead of stopping at the framing. The
-// decoder must fill exactly that buffer or refuse with its error, never
-// read or write outside, never allocate beyond it and the model memory the
-// parameter word names, and never loop past the end of its bytes.
+// decoder must return exactly that many bytes or refuse with its error,
+// never read or write outside its buffers, and never loop past the end of
+// its bytes. The size is passed as it is, up to 4 GB: the decoder must not
+// allocate it on trust (the run's -rss_limit_mb and -malloc_limit_mb catch
+// an output allocated beyond what the stored bytes produce, besides the
+// model memory the parameter word names).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,11 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(head + 4, &word, 4);
         stored.insert(stored.begin(), head, head + 8);
     }
-    // Bounded as a fuzz run's memory allows; the table bounds it by the
-    // stored size in the same way.
-    std::vector<uint8_t> out(want % (stored.size() * 64 + 1025));
     try {
-        store::ppmd::DecodeChunks(chunkSize, stored.data(), stored.size(), out.data(), out.size());
+        if (store::ppmd::DecodeChunks(chunkSize, stored.data(), stored.size(), want).size() != want) __builtin_trap();
     } catch (const store::ECodecError&) {
     }
     return 0;

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as a zlib stream of an older file
-// version. The first four bytes are the data size (bounded as the table
-// bounds it); the decoder must fill exactly that buffer or refuse with its
-// error, never read or write outside it.
+// version. The first four bytes are the data size, passed as it is (up to
+// 4 GB): the decoder must return exactly that many bytes or refuse with its
+// error, never read or write outside its buffers, and never allocate more
+// than the stream produces.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,11 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     uint32_t want;
     std::memcpy(&want, data, 4);
-    const size_t stored = size - 4;
-    const size_t n = want % (store::MaxDecodedSize(store::TCompressionLevel::clFastest, true, stored) + 1);
-    std::vector<uint8_t> out(n);
     try {
-        store::ZlibInflate(data + 4, stored, out.data(), out.size());
+        if (store::ZlibInflate(data + 4, size - 4, want).size() != want) __builtin_trap();
     } catch (const store::ECodecError&) {
     }
     return 0;

@@ -2,10 +2,12 @@
 // build encodes, the block allocation and the free list, the graphic
 // stream's header, the compression change, the files after the last record
 // goes, and damaged BLOB files, which are refused with the value's error.
+#include <functional>
 #include <random>
 
 #include "BlobIndex.h"
 #include "TestSupport.h"
+#include "store/Codec.h"
 #include "store/BlobField.h"
 
 namespace {
@@ -231,59 +233,151 @@ TEST(BlobValues, StreamsOfAReadOnlyTableAndReadStreamsRefuseWrites) {
     EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), "x");
 }
 
-// A damaged value is refused with its own error when it is read; runs that
-// overlap make the open fail. Nothing on disk changes on a read.
+// The BLOB index image as stem.bif holds it, edited byte by byte and written
+// back in the file's form (length, LZO1X-1 stream).
+void EditBlobIndexImage(const std::string& path, const std::function<void(std::vector<uint8_t>&)>& edit) {
+    const std::vector<uint8_t> file = ReadFile(path);
+    std::vector<uint8_t> image = store::LzoDecompress(file.data() + 4, file.size() - 4, static_cast<size_t>(I32(file, 0)));
+    edit(image);
+    const std::vector<uint8_t> packed = store::LzoCompress(image.data(), image.size());
+    std::vector<uint8_t> out(4);
+    const auto length = static_cast<uint32_t>(image.size());
+    for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+    out.insert(out.end(), packed.begin(), packed.end());
+    WriteFile(path, out);
+}
+
+void SetI32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+// In the image: the row count of the file header, and the first BLOB header
+// (record "a", field Notiz) with its part count, stored size and data size.
+constexpr size_t kRowCountAt = 12;
+constexpr size_t kPartCountAt = 24, kStoredSizeAt = 32, kDataSizeAt = 36;
+
+// A value is NULL or bytes that pass their CRC text: a damaged value is
+// refused with its own error when it is read, in every mode (an empty or
+// inconsistent header of a set field is not read as an empty value); runs
+// that overlap, and counts that would give the rows other records' headers,
+// make the open fail. Nothing on disk changes on a read.
 TEST(BlobValues, DamagedBlobFilesAreRefused) {
     struct Damage {
         const char* name;
-        TCompressionLevel mode;
         std::function<void(std::vector<uint8_t>& bdf, store::BlobIndex& bif)> apply;
-        const char* readError;  // null: the open fails
+        std::function<void(std::vector<uint8_t>& image)> editImage;
+        // "<bif>" stands for the BLOB index file, "<mode>" for the mode's
+        // number; null: the open fails.
+        const char* readError;
     };
+    const char* damagedIndex = "Error in TStoreTable.stReadBLOBValue - damaged BLOB index file <bif>.";
+    const char* undecodable = "Error in TStoreTable.stReadBLOBValue - decompressing error, mode=<mode>.";
     const std::vector<Damage> damages = {
-        {"a changed byte", TCompressionLevel::clNone, [](auto& bdf, auto&) { bdf[10] ^= 1; },
+        {"a wrong CRC text", [](auto&, auto& bif) { bif.rows[0][0].crc = "AAAAAA=="; }, nullptr,
          "Error in TStoreTable.stReadBLOBValue - crc error"},
-        {"a wrong CRC text", TCompressionLevel::clNone, [](auto&, auto& bif) { bif.rows[0][0].crc = "AAAAAA=="; },
-         "Error in TStoreTable.stReadBLOBValue - crc error"},
-        {"a damaged LZO stream", TCompressionLevel::clFastest, [](auto& bdf, auto&) { bdf[0] = 0xFF; bdf[1] = 0xFF; },
-         "Error in TStoreTable.stReadBLOBValue - decompressing error, mode=1."},
-        {"a data size that disagrees", TCompressionLevel::clFastest, [](auto&, auto& bif) { bif.rows[0][0].dataSize += 1; },
-         "Error in TStoreTable.stReadBLOBValue - decompressing error, mode=1."},
-        {"a huge data size", TCompressionLevel::clFastest, [](auto&, auto& bif) { bif.rows[0][0].dataSize = 2000000000; },
-         "Error in TStoreTable.stReadBLOBValue - decompressing error, mode=1."},
-        {"a run past the file", TCompressionLevel::clNone, [](auto&, auto& bif) { bif.rows[0][0].parts[0].firstBlock = 1000; },
+        {"a data size one too large", [](auto&, auto& bif) { bif.rows[0][0].dataSize += 1; }, nullptr, undecodable},
+        {"a data size of 2^31 - 1", [](auto&, auto& bif) { bif.rows[0][0].dataSize = 2147483647; }, nullptr, undecodable},
+        {"a run past the file", [](auto&, auto& bif) { bif.rows[0][0].parts[0].firstBlock = 1000; }, nullptr,
          "Stream-Read-Fehler"},
-        {"overlapping runs", TCompressionLevel::clNone, [](auto&, auto& bif) { bif.rows[1][0].parts[0].firstBlock = 0; }, nullptr},
-        {"a free run past the file", TCompressionLevel::clNone, [](auto&, auto& bif) { bif.freeParts.push_back({50, 2}); }, nullptr},
+        {"a run one block short", [](auto&, auto& bif) { bif.rows[0][0].parts[0].blockCount -= 1; }, nullptr, damagedIndex},
+        {"a part count of 0", nullptr, [](auto& image) { SetI32(image, kPartCountAt, 0); }, damagedIndex},
+        {"a stored size of 0", nullptr, [](auto& image) { SetI32(image, kStoredSizeAt, 0); }, damagedIndex},
+        {"a part count and stored size of 0", nullptr,
+         [](auto& image) {
+             SetI32(image, kPartCountAt, 0);
+             SetI32(image, kStoredSizeAt, 0);
+         },
+         damagedIndex},
+        {"a data size of 0", nullptr, [](auto& image) { SetI32(image, kDataSizeAt, 0); }, damagedIndex},
+        {"a row count one short", nullptr, [](auto& image) { SetI32(image, kRowCountAt, 1); }, nullptr},
+        {"a row count of 0", nullptr, [](auto& image) { SetI32(image, kRowCountAt, 0); }, nullptr},
+        {"overlapping runs", [](auto&, auto& bif) { bif.rows[1][0].parts[0].firstBlock = bif.rows[0][0].parts[0].firstBlock; },
+         nullptr, nullptr},
+        {"a free run past the file", [](auto&, auto& bif) { bif.freeParts.push_back({50, 2}); }, nullptr, nullptr},
+        {"free runs over the part lists", nullptr, [](auto& image) { SetI32(image, 4, 6); }, nullptr},
     };
-    for (const Damage& d : damages) {
-        SCOPED_TRACE(d.name);
-        BlobTable t;
-        t.Create(d.mode);
-        t.Add("a", Text(3000, 1));
-        t.Add("b", Text(3000, 2));
-        t.table.reset();
-        const std::string stem = t.dir.Stem("b");
-        std::vector<uint8_t> bdf = ReadFile(stem + ".bdf");
-        store::BlobIndex bif = store::BlobIndex::Load(stem + ".bif", 2.0);
-        d.apply(bdf, bif);
-        WriteFile(stem + ".bdf", bdf);
-        bif.Save(stem + ".bif");
-        const auto bifBytes = ReadFile(stem + ".bif");
-        t.table = MakeTable(t.dir, "b", t.clock);
-        if (!d.readError) {
-            EXPECT_EQ(Message([&] { t.table->Open(); }), "Error in TStoreTable.OpenTable - damaged BLOB index file " + stem + ".bif.");
-            continue;
+    auto fill = [](std::string text, const std::string& stem, TCompressionLevel mode) {
+        for (const auto& [mark, by] : {std::pair<std::string, std::string>{"<bif>", stem + ".bif"},
+                                       {"<mode>", std::to_string(static_cast<int>(mode))}})
+            if (const size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), by);
+        return text;
+    };
+    for (TCompressionLevel mode : {TCompressionLevel::clNone, TCompressionLevel::clFastest, TCompressionLevel::clDefault,
+                                   TCompressionLevel::clMax}) {
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(d.name) + ", mode " + std::to_string(static_cast<int>(mode)));
+            BlobTable t;
+            t.Create(mode);
+            t.Add("a", Text(3000, 1));
+            t.Add("b", Text(3000, 2));
+            t.table.reset();
+            const std::string stem = t.dir.Stem("b");
+            std::vector<uint8_t> bdf = ReadFile(stem + ".bdf");
+            if (d.apply) {
+                store::BlobIndex bif = store::BlobIndex::Load(stem + ".bif", 2.0);
+                d.apply(bdf, bif);
+                WriteFile(stem + ".bdf", bdf);
+                bif.Save(stem + ".bif");
+            }
+            if (d.editImage) EditBlobIndexImage(stem + ".bif", d.editImage);
+            const auto bifBytes = ReadFile(stem + ".bif");
+            t.table = MakeTable(t.dir, "b", t.clock);
+            if (!d.readError) {
+                EXPECT_EQ(Message([&] { t.table->Open(); }), "Error in TStoreTable.OpenTable - damaged BLOB index file " + stem + ".bif.");
+                continue;
+            }
+            // Read-only, then writable twice: a writable close writes the
+            // BLOB index again, and the damage must stay what it is (never
+            // a NULL field's header the next open would take as NULL).
+            for (int pass = 0; pass < 3; ++pass) {
+                t.table = MakeTable(t.dir, "b", t.clock);
+                t.table->SetReadOnly(pass == 0);
+                t.table->Open();
+                EXPECT_TRUE(t.table->OpenNotes().empty());
+                t.Go("a");
+                EXPECT_FALSE(t.table->FieldByName("Notiz").IsNull());
+                EXPECT_EQ(Message([&] { t.table->FieldByName("Notiz").AsString(); }), fill(d.readError, stem, mode));
+                t.Go("b");
+                EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), Text(3000, 2));
+                t.table.reset();
+                if (pass == 0) {
+                    EXPECT_EQ(ReadFile(stem + ".bdf"), bdf);
+                    EXPECT_EQ(ReadFile(stem + ".bif"), bifBytes);
+                }
+            }
         }
-        t.table->Open();
-        t.Go("a");
-        EXPECT_EQ(Message([&] { t.table->FieldByName("Notiz").AsString(); }), d.readError);
-        t.Go("b");
-        EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), Text(3000, 2));
-        t.table.reset();
-        EXPECT_EQ(ReadFile(stem + ".bdf"), bdf);
-        EXPECT_EQ(ReadFile(stem + ".bif"), bifBytes);
     }
+}
+
+// A value written onto a NULL field sets the record's flag; a flush stopped
+// after the record and before the BLOB index leaves the field's header as a
+// NULL field's, all zero. The field reads as NULL, as before the write, and
+// the open says so.
+TEST(BlobValues, ASetFieldWhoseHeaderIsStillANullFieldsReadsAsNull) {
+    BlobTable t;
+    t.Create(TCompressionLevel::clFastest);
+    t.Add("a", Text(3000, 1));
+    t.Add("b", Text(3000, 2));
+    t.table.reset();
+    const std::string stem = t.dir.Stem("b");
+    store::BlobIndex bif = store::BlobIndex::Load(stem + ".bif", 2.0);
+    bif.rows[0][0] = {};
+    bif.Save(stem + ".bif");
+    t.table = MakeTable(t.dir, "b", t.clock);
+    t.table->Open();
+    EXPECT_EQ(t.table->OpenNotes(), (std::vector<std::string>{
+                                        "BLOB index file " + stem + ".bif held no value for 1 BLOB fields their records "
+                                        "mark as set, left by a write that did not finish; they are NULL"}));
+    t.Go("a");
+    EXPECT_TRUE(t.table->FieldByName("Notiz").IsNull());
+    EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), "");
+    t.Go("b");
+    EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), Text(3000, 2));
+    // The writable open's close wrote the record with the flag.
+    t.Reopen();
+    EXPECT_TRUE(t.table->OpenNotes().empty());
+    t.Go("a");
+    EXPECT_TRUE(t.table->FieldByName("Notiz").IsNull());
 }
 
 // A value whose run reaches past the BLOB data file is damage the open lets
@@ -315,10 +409,11 @@ TEST(BlobValues, ADamagedValuesRunPastTheFileIsNeitherReusedNorFreed) {
 }
 
 // The rows follow the records: rows a stopped flush left beyond them go,
-// and records without a row (a flush of deletes stopped before its header)
-// stay, without BLOB values. Both are noted.
+// and records without a row (a flush of deletes stopped between its BLOB
+// index and its header) go too, finishing the delete whose BLOB index freed
+// their values. Both are noted.
 TEST(BlobValues, RowsThatDoNotMatchTheRecordsAreAlignedWithANote) {
-    for (int extra : {-1, 2}) {
+    for (int extra : {-1, -2, 2}) {
         SCOPED_TRACE(extra);
         BlobTable t;
         t.Create(TCompressionLevel::clNone);
@@ -327,21 +422,29 @@ TEST(BlobValues, RowsThatDoNotMatchTheRecordsAreAlignedWithANote) {
         t.table.reset();
         const std::string stem = t.dir.Stem("b");
         store::BlobIndex bif = store::BlobIndex::Load(stem + ".bif", 2.0);
-        if (extra < 0) bif.rows.pop_back();
+        for (int i = 0; i < -extra; ++i) bif.rows.pop_back();
         for (int i = 0; i < extra; ++i) bif.AddRow();
         bif.Save(stem + ".bif");
         t.Reopen();
         ASSERT_EQ(t.table->OpenNotes().size(), 1u);
         EXPECT_EQ(t.table->OpenNotes()[0],
-                  extra < 0 ? "BLOB index file " + stem + ".bif held 1 rows for 2 records, left by a write that did not "
-                                                          "finish; the records without a row have no BLOB values"
+                  extra < 0 ? "BLOB index file " + stem + ".bif held " + std::to_string(2 + extra) +
+                                  " rows for 2 records, left by a delete that did not finish; the " +
+                                  std::to_string(-extra) + " records without a row were deleted"
                             : "BLOB index file " + stem + ".bif held 2 rows of records a write that did not finish "
                                                           "left out; they were left out");
-        EXPECT_EQ(Column(*t.table, "Name"), (std::vector<std::string>{"a", "b"}));
-        t.Go("a");
-        EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), "eins");
-        t.Go("b");
-        EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), extra < 0 ? "" : "zwei");
+        const std::vector<std::string> names = extra == -1   ? std::vector<std::string>{"a"}
+                                               : extra == -2 ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{"a", "b"};
+        EXPECT_EQ(Column(*t.table, "Name"), names);
+        if (extra != -2) {
+            t.Go("a");
+            EXPECT_EQ(t.table->FieldByName("Notiz").AsString(), "eins");
+        }
+        // The writable open's close writes the shorter table.
+        t.Reopen();
+        EXPECT_TRUE(t.table->OpenNotes().empty());
+        EXPECT_EQ(t.table->RecordCount(), extra < 0 ? 2 + extra : 2);
     }
 }
 

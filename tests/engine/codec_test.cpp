@@ -1,7 +1,12 @@
 // The codecs on their own: round trips of every mode this build encodes over
 // generated inputs, and damaged streams, which must be refused with the
 // codec's error and never produce other than the expected number of bytes.
+#include <sys/resource.h>
 #include <zlib.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
 
 #include <random>
 
@@ -47,9 +52,7 @@ TEST(Codecs, EveryModeRoundTripsEveryInput) {
         for (const Input& input : Inputs()) {
             SCOPED_TRACE(std::string(input.name) + ", mode " + std::to_string(static_cast<int>(mode)));
             const Bytes stored = store::EncodeBlobValue(mode, input.bytes.data(), input.bytes.size());
-            Bytes back(input.bytes.size(), 0xEE);
-            store::DecodeBlobValue(mode, stored.data(), stored.size(), back.data(), back.size());
-            EXPECT_EQ(back, input.bytes);
+            EXPECT_EQ(store::DecodeBlobValue(mode, stored.data(), stored.size(), input.bytes.size()), input.bytes);
             if (mode == TCompressionLevel::clNone) {
                 EXPECT_EQ(stored, input.bytes);
             }
@@ -66,16 +69,13 @@ TEST(Codecs, ZlibStreamsOfTheOlderVersionsInflate) {
         Bytes stream(size);
         ASSERT_EQ(compress2(stream.data(), &size, input.bytes.data(), static_cast<uLong>(input.bytes.size()), 6), Z_OK);
         stream.resize(size);
-        Bytes back(input.bytes.size());
-        store::ZlibInflate(stream.data(), stream.size(), back.data(), back.size());
-        EXPECT_EQ(back, input.bytes);
+        EXPECT_EQ(store::ZlibInflate(stream.data(), stream.size(), input.bytes.size()), input.bytes);
     }
 }
 
 // Cut streams, streams that give one byte more or less than expected, and
-// garbage: each is refused, and a decoder never writes past the buffer (the
-// guard bytes behind it stay as they were).
-TEST(Codecs, DamagedStreamsAreRefusedWithinTheirBuffer) {
+// garbage: each is refused with the codec's error.
+TEST(Codecs, DamagedStreamsAreRefused) {
     const Bytes text = AddressText(5000);
     uLongf zsize = compressBound(static_cast<uLong>(text.size()));
     Bytes zstream(zsize);
@@ -83,29 +83,24 @@ TEST(Codecs, DamagedStreamsAreRefusedWithinTheirBuffer) {
     zstream.resize(zsize);
     const Bytes lzo = store::LzoCompress(text.data(), text.size());
     const Bytes ppmd = store::EncodeBlobValue(TCompressionLevel::clDefault, text.data(), text.size());
-    using Decode = std::function<void(const Bytes&, uint8_t*, size_t)>;
+    using Decode = std::function<Bytes(const Bytes&, size_t)>;
     const std::vector<std::pair<Bytes, Decode>> codecs = {
-        {lzo, [](const Bytes& s, uint8_t* o, size_t n) { store::LzoDecompress(s.data(), s.size(), o, n); }},
-        {zstream, [](const Bytes& s, uint8_t* o, size_t n) { store::ZlibInflate(s.data(), s.size(), o, n); }},
-        {text, [](const Bytes& s, uint8_t* o, size_t n) {
-             store::DecodeBlobValue(TCompressionLevel::clNone, s.data(), s.size(), o, n);
-         }},
-        {ppmd, [](const Bytes& s, uint8_t* o, size_t n) {
-             store::DecodeBlobValue(TCompressionLevel::clDefault, s.data(), s.size(), o, n);
+        {lzo, [](const Bytes& s, size_t n) { return store::LzoDecompress(s.data(), s.size(), n); }},
+        {zstream, [](const Bytes& s, size_t n) { return store::ZlibInflate(s.data(), s.size(), n); }},
+        {text, [](const Bytes& s, size_t n) { return store::DecodeBlobValue(TCompressionLevel::clNone, s.data(), s.size(), n); }},
+        {ppmd, [](const Bytes& s, size_t n) {
+             return store::DecodeBlobValue(TCompressionLevel::clDefault, s.data(), s.size(), n);
          }}};
     for (size_t c = 0; c < codecs.size(); ++c) {
         SCOPED_TRACE("codec " + std::to_string(c));
         const auto& [stream, decode] = codecs[c];
         auto refused = [&](const Bytes& s, size_t n) {
-            Bytes out(n + 64, 0xEE);
-            bool threw = false;
             try {
-                decode(s, out.data(), n);
+                EXPECT_EQ(decode(s, n).size(), n) << "a decoder gave another size than it was asked for";
             } catch (const store::ECodecError&) {
-                threw = true;
+                return true;
             }
-            for (size_t i = n; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "written past the buffer at " << i;
-            return threw;
+            return false;
         };
         for (size_t cut : {size_t{0}, size_t{1}, stream.size() / 2, stream.size() - 1})
             EXPECT_TRUE(refused(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)), text.size())) << cut;
@@ -114,6 +109,63 @@ TEST(Codecs, DamagedStreamsAreRefusedWithinTheirBuffer) {
             EXPECT_TRUE(refused(stream, text.size() + 1));
         }
         for (unsigned seed = 0; seed < 200; ++seed) refused(RandomBytes(64 + seed * 7, seed), 3000);
+    }
+}
+
+// The address space the process has now, plus `extra` bytes, as its limit:
+// an allocation of a damaged data size fails with bad_alloc under it.
+void LimitAddressSpace(size_t extra) {
+    std::ifstream status("/proc/self/status");
+    size_t kb = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) kb = std::stoul(line.substr(7));
+    const rlim_t limit = static_cast<rlim_t>(kb * 1024 + extra);
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+}
+
+// A data size of 2^31 - 1 in the header of a 200 KB value is refused by
+// each decoder with its own error before anything of that size is
+// allocated: under an address space 160 MB above what the process has (the
+// PPMd model of mode max takes 50 MB of it), the decode ends in the codec's
+// error and not in bad_alloc. The PPMd framing bounds it before anything
+// is decoded; LZO and zlib grow their output only as the stream produces it.
+TEST(CodecsDeathTest, ADamagedDataSizeIsRefusedWithoutBeingAllocated) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Bytes text = AddressText(200000);
+    uLongf zsize = compressBound(static_cast<uLong>(text.size()));
+    Bytes zstream(zsize);
+    ASSERT_EQ(compress2(zstream.data(), &zsize, text.data(), static_cast<uLong>(text.size()), 6), Z_OK);
+    zstream.resize(zsize);
+    using Decode = std::function<void(size_t)>;
+    std::vector<std::pair<std::string, Decode>> decoders;
+    for (TCompressionLevel mode : {TCompressionLevel::clNone, TCompressionLevel::clFastest, TCompressionLevel::clDefault,
+                                   TCompressionLevel::clMax}) {
+        const Bytes stored = store::EncodeBlobValue(mode, text.data(), text.size());
+        decoders.emplace_back("mode " + std::to_string(static_cast<int>(mode)), [mode, stored](size_t n) {
+            store::DecodeBlobValue(mode, stored.data(), stored.size(), n);
+        });
+    }
+    decoders.emplace_back("zlib", [zstream](size_t n) { store::ZlibInflate(zstream.data(), zstream.size(), n); });
+    for (const auto& [name, decode] : decoders) {
+        SCOPED_TRACE(name);
+        for (const size_t claimed : {size_t{2147483647}, size_t{1} << 30, text.size() * 300}) {
+            EXPECT_EXIT(
+                {
+                    LimitAddressSpace(160u << 20);
+                    int code = 3;
+                    try {
+                        decode(claimed);
+                    } catch (const store::ECodecError&) {
+                        code = 0;
+                    } catch (const std::bad_alloc&) {
+                        code = 1;
+                    }
+                    std::_Exit(code);
+                },
+                ::testing::ExitedWithCode(0), "")
+                << claimed << " bytes claimed";
+        }
     }
 }
 

@@ -139,8 +139,7 @@ TEST_P(ConvertVersion, OpensAsVersion2WithEveryRecordValueAndIndex) {
     EXPECT_EQ(dat.size(), 56u + 5 * 32 + 3 * recordLength);
     // The BLOB index: length + LZO1X-1 image, its file header at version 2.0.
     const auto bif = ReadFile(dir.Stem("Alt") + ".bif");
-    std::vector<uint8_t> image(static_cast<size_t>(I32(bif, 0)));
-    store::LzoDecompress(bif.data() + 4, bif.size() - 4, image.data(), image.size());
+    const std::vector<uint8_t> image = store::LzoDecompress(bif.data() + 4, bif.size() - 4, static_cast<size_t>(I32(bif, 0)));
     EXPECT_DOUBLE_EQ(F64(image, 16), 2.0);
     EXPECT_EQ(I32(image, 12), 3);
 

@@ -344,6 +344,10 @@ struct Case {
     // waits beside it (a table of one record, "Zoe"): the table before the
     // operation is that one.
     bool stoppedRebuild = false;
+    // The BLOB compression of the table with memos, and whether the last
+    // record's memo is left NULL.
+    store::TCompressionLevel blobMode = store::TCompressionLevel::clNone;
+    bool lastNoteNull = false;
 };
 
 std::string ExpectedMessage(const Case& c, const Step& s, bool wrapped) {
@@ -366,15 +370,17 @@ std::string ExpectedMessage(const Case& c, const Step& s, bool wrapped) {
 
 std::string Note(int n) { return std::string(static_cast<size_t>(300 + 400 * n), static_cast<char>('a' + n)); }
 
-// A table t of five people, IDs 1 to 5 (with a memo each when `blobs`), and
-// its state.
-void Prepare(World& w, bool blobs) {
+// A table t of five people, IDs 1 to 5 (with a memo each when `blobs`,
+// stored in `mode`, the last one NULL with `lastNoteNull`), and its state.
+void Prepare(World& w, bool blobs, store::TCompressionLevel mode = store::TCompressionLevel::clNone,
+             bool lastNoteNull = false) {
     w.table = MakeTable(w.dir, "t", w.clock);
     if (blobs) {
         w.table->FieldDefs.Add("Name", store::TFieldType::ftString, 20);
         w.table->FieldDefs.Add("Ort", store::TFieldType::ftString, 20);
         w.table->FieldDefs.Add("Zahl", store::TFieldType::ftInteger);
         w.table->FieldDefs.Add("Notiz", store::TFieldType::ftMemo);
+        w.table->SetBLOBCompression(mode);
         w.table->CreateTable();
     } else {
         CreatePeopleTable(*w.table);
@@ -384,7 +390,7 @@ void Prepare(World& w, bool blobs) {
     const char* orte[] = {"Bonn", "Aachen", "Bonn", "", "Celle"};
     for (int i = 0; i < 5; ++i) {
         AddPerson(*w.table, names[i], orte[i], 10 * i);
-        if (!blobs) continue;
+        if (!blobs || (lastNoteNull && i == 4)) continue;
         w.table->Edit();
         w.table->FieldByName("Notiz").SetAsString(Note(i));
         w.table->Post();
@@ -433,7 +439,7 @@ void WriteAsOldVersion(World& w, double version, bool blobs) {
 // Runs the operation in a fresh folder through `fs`; returns the error.
 std::string RunOnce(const Case& c, const std::function<std::shared_ptr<BreakingFileSystem>(const std::string&)>& makeFs,
                     TableState& before, TableState& after, std::shared_ptr<BreakingFileSystem>& used, World& w) {
-    Prepare(w, c.blobs);
+    Prepare(w, c.blobs, c.blobMode, c.lastNoteNull);
     if (c.stoppedRebuild) {
         LeaveStoppedRebuild(w);
         // Opening the table would move the rebuild in: the state before is
@@ -664,12 +670,88 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
+// The writes of BLOB values in every compression mode: a value must end as
+// before or as after, never as a set field without its value (an empty
+// read) nor as a deleted record back without its values.
+const std::vector<Case>& BlobCases() {
+    static const std::vector<Case> cases = [] {
+        std::vector<Case> all;
+        const std::pair<store::TCompressionLevel, const char*> modes[] = {
+            {store::TCompressionLevel::clNone, "none"},
+            {store::TCompressionLevel::clFastest, "fastest"},
+            {store::TCompressionLevel::clDefault, "default"},
+            {store::TCompressionLevel::clMax, "max"}};
+        static std::vector<std::string> names;
+        for (const auto& [mode, modeName] : modes) {
+            auto add = [&all, mode = mode, modeName = modeName](const std::string& what, std::function<void(World&)> op,
+                                                                bool lastNoteNull) {
+                names.push_back(what + " (" + modeName + ")");
+                Case c{nullptr, std::move(op), "t", false, true, 0, Closes, "", true};
+                c.blobMode = mode;
+                c.lastNoteNull = lastNoteNull;
+                all.push_back(std::move(c));
+            };
+            // Nothing moves: the BLOB index loses the last row before the
+            // header loses the record.
+            add("delete of the last record with a BLOB value", [](World& w) { Remove(w.Open(), "Emil"); }, false);
+            add("delete of every record with BLOB values",
+                [](World& w) {
+                    auto& t = w.Open();
+                    for (const char* name : {"Bert", "Emil", "Anna", "Dirk", "Cora"}) Remove(t, name);
+                    t.FlushTable();
+                },
+                false);
+            add("BLOB value written onto a NULL field",
+                [](World& w) {
+                    auto& t = w.Open();
+                    Find(t, "Emil");
+                    t.Edit();
+                    t.FieldByName("Notiz").SetAsString(Note(8));
+                    t.Post();
+                },
+                true);
+            add("BLOB values written over, cleared and set",
+                [](World& w) {
+                    auto& t = w.Open();
+                    Find(t, "Bert");
+                    t.Edit();
+                    t.FieldByName("Notiz").SetAsString(Note(7));
+                    t.Post();
+                    Find(t, "Cora");
+                    t.Edit();
+                    t.FieldByName("Notiz").Clear();
+                    t.Post();
+                    Find(t, "Emil");
+                    t.Edit();
+                    t.FieldByName("Notiz").SetAsString(Note(2));
+                    t.Post();
+                    t.FlushTable();
+                },
+                true);
+        }
+        for (size_t i = 0; i < all.size(); ++i) all[i].name = names[i].c_str();
+        return all;
+    }();
+    return cases;
+}
+
 class CrashPoints : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(CrashPoints, EveryStopAndEveryFailureLeavesATableThatOpensWhole) { RunCase(Cases()[GetParam()]); }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CrashPoints, ::testing::Range<size_t>(0, Cases().size()), [](const auto& info) {
     std::string name = Cases()[info.param].name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+class BlobCrashPoints : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(BlobCrashPoints, EveryStopAndEveryFailureLeavesEachValueAsBeforeOrAfter) { RunCase(BlobCases()[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(Modes, BlobCrashPoints, ::testing::Range<size_t>(0, BlobCases().size()), [](const auto& info) {
+    std::string name = BlobCases()[info.param].name;
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return name;
@@ -720,6 +802,141 @@ TEST(FailedPost, IsTakenBackSoThatASecondPostStoresOnce) {
     w.table.reset();
     w.Open();
     EXPECT_EQ(Column(*w.table, "Name"), (std::vector<std::string>{"Anna", "Zeno", "Cora", "Dirk", "Emil", "Fritz", "Gerd", "Hanna"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a table's files ("" for a file that is missing).
+std::map<std::string, std::string> Snapshot(const World& w, const std::string& name) {
+    std::map<std::string, std::string> files;
+    for (const char* ext : {".dat", ".idx", ".bif", ".bdf"}) {
+        const std::string path = w.dir.Stem(name) + ext;
+        std::string bytes;
+        if (fs::exists(path)) {
+            const auto v = ReadFile(path);
+            bytes.assign(v.begin(), v.end());
+        }
+        files[ext] = bytes;
+    }
+    return files;
+}
+
+// Each record by ID: its name and its memo ("<NULL>", or the read's error).
+std::map<int32_t, std::string> Records(World& w) {
+    std::map<int32_t, std::string> out;
+    auto t = MakeTable(w.dir, "t", w.clock);
+    t->Open();
+    for (t->First(); !t->Eof(); t->Next()) {
+        std::string memo = "<NULL>";
+        if (!t->FieldByName("Notiz").IsNull()) {
+            const std::string error = Message([&] { memo = t->FieldByName("Notiz").AsString(); });
+            if (error != "(no exception)") memo = error;
+        }
+        out[static_cast<int32_t>(t->FieldByName("id").AsInteger())] = t->FieldByName("Name").AsString() + ": " + memo;
+    }
+    return out;
+}
+
+struct RepairDamage {
+    const char* name;
+    std::function<void(World&)> apply;
+};
+
+// The five people with memos, damaged: the record of Dirk (slot 3) given
+// Bert's ID 2, which the open refuses; or the bytes of Cora's memo changed,
+// which only its read refuses.
+const std::vector<RepairDamage>& RepairDamages() {
+    static const std::vector<RepairDamage> damages = {
+        {"a duplicate ID",
+         [](World& w) {
+             auto dat = ReadFile(w.dir.Stem("t") + ".dat");
+             auto t = MakeTable(w.dir, "t", w.clock);
+             t->OpenTable();
+             const size_t at = static_cast<size_t>(t->DataOffset()) + 3 * static_cast<size_t>(t->RecordLength()) +
+                               static_cast<size_t>(t->IdOffset());
+             t->CloseTable();
+             dat[at] = 2;
+             WriteFile(w.dir.Stem("t") + ".dat", dat);
+         }},
+        {"an unreadable BLOB value",
+         [](World& w) {
+             auto bdf = ReadFile(w.dir.Stem("t") + ".bdf");
+             const std::string text(bdf.begin(), bdf.end());
+             const size_t at = text.find(Note(2).substr(0, 100));
+             ASSERT_NE(at, std::string::npos);
+             bdf[at + 5] ^= 0xFF;
+             WriteFile(w.dir.Stem("t") + ".bdf", bdf);
+         }},
+    };
+    return damages;
+}
+
+// A repair stopped at each of its writes, and failing at each: the table's
+// name holds the old files, or (once the repaired table is committed) the
+// repaired table, with the old files byte for byte under the backup name
+// and the records that could not be copied whole in them. The backup is
+// made before the commit, so that no stop leaves the repaired table without
+// it (the committed table is moved in by the next open).
+TEST(RepairCrashPoints, LeaveTheOldFilesOrTheRepairedTableWithTheBackup) {
+    using Mode = BreakingFileSystem::Mode;
+    for (const RepairDamage& damage : RepairDamages()) {
+        SCOPED_TRACE(damage.name);
+        auto run = [&](Mode mode, size_t at, std::map<std::string, std::string>& original, World& w) {
+            Prepare(w, true);
+            damage.apply(w);
+            original = Snapshot(w, "t");
+            auto used = std::make_shared<BreakingFileSystem>(mode, at, (w.dir.Path() / "scratch").string());
+            store::SetFileSystem(used);
+            const std::string error = Message([&] {
+                auto t = MakeTable(w.dir, "t", w.clock);
+                std::string log;
+                t->RepairTable(log);
+            });
+            used->Stop();
+            store::SetFileSystem(nullptr);
+            return std::make_pair(used, error);
+        };
+        std::map<int32_t, std::string> repaired;
+        size_t writes = 0;
+        {
+            World w;
+            std::map<std::string, std::string> original;
+            const auto [counter, error] = run(Mode::Count, 0, original, w);
+            ASSERT_EQ(error, "(no exception)");
+            writes = counter->steps.size();
+            EXPECT_EQ(Snapshot(w, "t_backup"), original);
+            repaired = Records(w);
+        }
+        // Dirk's record repeats Bert's ID and is left out; Cora's memo cannot
+        // be read and is NULL.
+        std::map<int32_t, std::string> expected = {{1, "Anna: " + Note(0)}, {2, "Bert: " + Note(1)}, {3, "Cora: " + Note(2)},
+                                                   {4, "Dirk: " + Note(3)}, {5, "Emil: " + Note(4)}};
+        if (std::string(damage.name) == "a duplicate ID") expected.erase(4);
+        else expected[3] = "Cora: <NULL>";
+        ASSERT_EQ(repaired, expected);
+        for (Mode mode : {Mode::Crash, Mode::Fail}) {
+            for (size_t at = 0; at < writes; ++at) {
+                SCOPED_TRACE(std::string(mode == Mode::Crash ? "crash" : "failure") + " at write " + std::to_string(at) +
+                             " of " + std::to_string(writes));
+                World w;
+                std::map<std::string, std::string> original;
+                run(mode, at, original, w);
+                const bool committed = fs::exists(w.dir.Stem(".t.rebuilt") + ".dat");
+                const bool moved = Snapshot(w, "t") != original;
+                if (committed || moved) {
+                    EXPECT_EQ(Snapshot(w, "t_backup"), original) << "the old files are not kept whole";
+                    EXPECT_EQ(Records(w), repaired);
+                } else {
+                    // A stop between the backup's links and the commit
+                    // leaves a whole copy of the old table beside it.
+                    if (fs::exists(w.dir.Stem("t_backup") + ".dat")) EXPECT_EQ(Snapshot(w, "t_backup"), original);
+                    EXPECT_EQ(Snapshot(w, "t"), original);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

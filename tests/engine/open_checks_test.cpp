@@ -93,10 +93,23 @@ TEST_F(OpenChecksTest, DamagedHeadersAreRefusedOrRepaired) {
          false},
         {"string width one long", [&] { auto d = good; PutI32(d, 56 + 32 + 0x18, 22); return d; }, header, {}, 0,
          false},
-        {"an ID of zero", [&] { auto d = good; PutI32(d, RecordAt(2) + kIdOffset, 0); return d; }, fields, {}, 0,
-         false},
+        // A few bad IDs among sound ones are those records' damage, named.
+        {"an ID of zero", [&] { auto d = good; PutI32(d, RecordAt(2) + kIdOffset, 0); return d; },
+         "Error in TStoreTable.OpenTable - damaged record 3 in file " + dat + ": its ID is 0.", {}, 0, false},
         {"an ID repeated before the last record",
-         [&] { auto d = good; PutI32(d, RecordAt(1) + kIdOffset, 3); return d; }, fields, {}, 0, false},
+         [&] { auto d = good; PutI32(d, RecordAt(1) + kIdOffset, 3); return d; },
+         "Error in TStoreTable.OpenTable - damaged records 2 and 3 in file " + dat + ": both have the ID 3.", {}, 0,
+         false},
+        {"an ID far above lastAutoInc", [&] { auto d = good; PutI32(d, RecordAt(4) + kIdOffset, 900000); return d; },
+         "Error in TStoreTable.OpenTable - damaged record 5 in file " + dat +
+             ": its ID 900000 lies far above the last ID handed out (5).",
+         {}, 0, false},
+        // Most IDs bad: the layout the field headers give does not fit.
+        {"most IDs zero", [&] {
+             auto d = good;
+             for (int r : {0, 1, 3}) PutI32(d, RecordAt(r) + kIdOffset, 0);
+             return d;
+         }, fields, {}, 0, false},
         {"bytes beyond the count that are no record",
          [&] { auto d = good; d.resize(d.size() + 100, 0xAB); return d; }, header, {}, 0, false},
         {"lastAutoInc 0", [&] { auto d = good; PutI32(d, 0x00, 0); return d; }, "", all, 5, false},

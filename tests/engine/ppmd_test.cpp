@@ -36,8 +36,8 @@ Bytes ReadFile(const std::filesystem::path& path) {
 }
 
 Bytes Decoded(ppmd::Parameters parameters, const Bytes& stream, size_t size) {
-    Bytes out(size);
-    ppmd::DecodeStream(parameters, stream.data(), stream.size(), out.data(), out.size());
+    Bytes out;
+    ppmd::DecodeStream(parameters, stream.data(), stream.size(), size, out);
     return out;
 }
 
@@ -89,9 +89,7 @@ TEST(PpmdChunks, AValueIsStoredAsTheReferenceStoresIt) {
         const Bytes reference = ReadFile(VectorDir() / file);
         ASSERT_FALSE(reference.empty());
         EXPECT_EQ(store::EncodeBlobValue(mode, input.data(), input.size()), reference);
-        Bytes out(input.size());
-        store::DecodeBlobValue(mode, reference.data(), reference.size(), out.data(), out.size());
-        EXPECT_EQ(out, input);
+        EXPECT_EQ(store::DecodeBlobValue(mode, reference.data(), reference.size(), input.size()), input);
     }
 }
 
@@ -132,9 +130,7 @@ TEST(PpmdChunks, FramesEachChunkWithItsLengthAndWord) {
         }
         EXPECT_EQ(at, stored.size());
         EXPECT_EQ(chunks, (size + kDefaultChunk - 1) / kDefaultChunk) << size;
-        Bytes out(size);
-        ppmd::DecodeChunks(kDefaultChunk, stored.data(), stored.size(), out.data(), out.size());
-        EXPECT_EQ(out, input) << size;
+        EXPECT_EQ(ppmd::DecodeChunks(kDefaultChunk, stored.data(), stored.size(), size), input) << size;
     }
 }
 
@@ -154,23 +150,17 @@ TEST(PpmdChunks, DamagedValuesRaiseTheCodecError) {
     trailing.push_back(0);
     damaged.push_back(trailing);
     for (const Bytes& value : damaged) {
-        Bytes out(input.size());
         bool same = false;
         try {
-            ppmd::DecodeChunks(kDefaultChunk, value.data(), value.size(), out.data(), out.size());
-            same = out == input;
+            same = ppmd::DecodeChunks(kDefaultChunk, value.data(), value.size(), input.size()) == input;
         } catch (const ECodecError&) {
             continue;
         }
         // A flip the coder cannot see must still give back the value.
         EXPECT_TRUE(same) << "damage went unnoticed and changed the value";
     }
-    for (const size_t claimed : {input.size() - 1, input.size() + 1, size_t{1} << 24}) {
-        Bytes out(claimed);
-        EXPECT_THROW(ppmd::DecodeChunks(kDefaultChunk, stored.data(), stored.size(), out.data(), out.size()),
-                     ECodecError)
-            << claimed;
-    }
+    for (const size_t claimed : {input.size() - 1, input.size() + 1, size_t{1} << 24})
+        EXPECT_THROW(ppmd::DecodeChunks(kDefaultChunk, stored.data(), stored.size(), claimed), ECodecError) << claimed;
 }
 
 }  // namespace

@@ -132,6 +132,9 @@ TEST_F(GappedTable, RestructureDropsAFieldAndConvertsAnother) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"Default.dat", "Default.idx"}));
 }
 
+// A value that cannot be read costs the record nothing but that value: the
+// record is kept with the field NULL, the log names both, and the old table
+// is kept under the first free backup name.
 TEST_F(GappedTable, ADamagedValueIsLoggedAndTheOldTableKeptUnderTheFirstFreeBackupName) {
     auto other = MakeTable(dir, "Default_backup");
     CreatePeopleTable(*other);
@@ -139,9 +142,15 @@ TEST_F(GappedTable, ADamagedValueIsLoggedAndTheOldTableKeptUnderTheFirstFreeBack
     std::string log;
     EXPECT_FALSE(table->RepairTable(log));
     EXPECT_EQ(log,
-              "Error in TStoreTable.RepairTable - error while saving data. Invalid record #2\r\n"
+              "Error in TStoreTable.RepairTable - the value of field Notiz of record #2 (ID 3) cannot be read (Error in "
+              "TStoreTable.stReadBLOBValue - crc error); the record is kept with the field NULL\r\n"
               "Errors occured while repairing table. Original table is copied as \"Default_backup0\"");
-    EXPECT_EQ(Ids(*table), (std::vector<int>{1, 7}));
+    EXPECT_EQ(Ids(*table), (std::vector<int>{1, 3, 7}));
+    EXPECT_EQ(Column(*table, "Zahl"), (std::vector<std::string>{"10", "30", "70"}));
+    ASSERT_TRUE(table->Locate("id", store::TVariant::Integer(3), 0));
+    EXPECT_TRUE(table->FieldByName("Notiz").IsNull());
+    ASSERT_TRUE(table->Locate("id", store::TVariant::Integer(7), 0));
+    EXPECT_EQ(table->FieldByName("Notiz").AsString(), notes[2]);
     EXPECT_EQ(table->LastAutoInc(), 7);
     auto backup = MakeTable(dir, "Default_backup0");
     backup->Open();

@@ -615,10 +615,40 @@ TEST_F(AddressTableTest, RepairAndRestructureFromTheShell) {
     const RunResult repair = RunTool(folder_, {"repair", "b"});
     EXPECT_EQ(repair.status, 1);
     EXPECT_EQ(repair.out,
-              "Error in TStoreTable.RepairTable - error while saving data. Invalid record #2\r\n"
+              "Error in TStoreTable.RepairTable - the value of field note of record #2 (ID 2) cannot be read (Error "
+              "in TStoreTable.stReadBLOBValue - crc error); the record is kept with the field NULL\r\n"
               "Errors occured while repairing table. Original table is copied as \"b_backup\"\n");
     EXPECT_TRUE(fs::exists(folder_ / "b_backup.dat"));
     EXPECT_EQ(Ok({"blob-get", "b", "1", "note"}).out, "eins");
+    EXPECT_EQ(RunTool(folder_, {"blob-get", "b", "2", "note"}).status, 1);  // NULL
+    EXPECT_EQ(Ids(JsonLines(Ok({"dump", "b"}).out)), (std::vector<int>{1, 2}));
+}
+
+// A table the open refuses (two records with one ID) is named as such by
+// every command, and repair brings back every other record from its files,
+// keeping the damaged files under the backup name.
+TEST_F(TablectlTest, RepairBringsBackWhatTheOpenRefuses) {
+    Ok({"create", "d", "name:string:20"});
+    Ok({"insert", "d"}, "{\"name\":\"a\"}\n{\"name\":\"b\"}\n{\"name\":\"c\"}\n{\"name\":\"d\"}\n");
+    std::string dat = ReadFile(folder_ / "d.dat");
+    const size_t recordLength = (dat.size() - 56 - 32) / 4;
+    dat[56 + 32 + 2 * recordLength + 21] = 2;  // the third record gets the ID 2
+    std::ofstream(folder_ / "d.dat", std::ios::binary | std::ios::trunc) << dat;
+    const RunResult dump = RunTool(folder_, {"dump", "d"});
+    EXPECT_EQ(dump.status, 3);
+    EXPECT_EQ(dump.err, "Error in TStoreTable.OpenTable - damaged records 2 and 3 in file d.dat: both have the ID 2.\n");
+    const RunResult repair = RunTool(folder_, {"repair", "d"});
+    EXPECT_EQ(repair.status, 1);
+    EXPECT_EQ(repair.out,
+              "Error in TStoreTable.RepairTable - the table did not open (" + dump.err.substr(0, dump.err.size() - 1) +
+                  "); it was repaired from its files\r\n"
+                  "Error in TStoreTable.RepairTable - the record image 3 of d.dat was dropped: its ID 2 is the ID of image 2\r\n"
+                  "Error in TStoreTable.RepairTable - 3 records of d.dat were kept, 1 record images dropped\r\n"
+                  "Errors occured while repairing table. Original table is copied as \"d_backup\"\n");
+    const auto records = JsonLines(Ok({"dump", "d"}).out);
+    EXPECT_EQ(Ids(records), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(records[1].at("name"), "b");
+    EXPECT_EQ(ReadFile(folder_ / "d_backup.dat"), dat);
 }
 
 // BLOB values from the shell: put from a file and from standard input, get
@@ -653,6 +683,11 @@ TEST_F(TablectlTest, BlobValuesTravelThroughTheShell) {
     EXPECT_LT(stored.size(), bytes.size());
     EXPECT_EQ(Ok({"codec", "decode", "fastest", "--size", std::to_string(bytes.size())}, stored).out, bytes);
     EXPECT_EQ(RunTool(folder_, {"codec", "decode", "fastest", "--size", "4999"}, stored).status, 2);
+    // A size far beyond what the stored bytes give is refused, not allocated.
+    const RunResult huge = RunTool(folder_, {"codec", "decode", "max", "--size", "2147483647"},
+                                   Ok({"codec", "encode", "max"}, bytes).out);
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_EQ(huge.err, "PPMd value is damaged: its data size does not fit its number of chunks.\n");
 }
 
 // The PPMd modes from the shell: values written in default, the table

@@ -120,14 +120,30 @@ TEST(BackupTables, AFolderFromAnEarlierRunIsUsedAndAReplacementIsAsked) {
     }
 }
 
+// A file (or a link to one) where the folder would be is said as what it
+// is, "Not a directory", before anything is copied.
 TEST(BackupTables, AFolderThatCannotBeMadeIsAnInputOutputErrorNamingIt) {
     WorkingFolder folder;
-    std::ofstream(kFolder) << "a file where the folder would be";
-    std::string error;
-    try {
-        update::CreateBackupFolder();
-    } catch (const std::exception& e) {
-        error = e.what();
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        fs::remove(kFolder);
+        if (link) {
+            std::ofstream("elsewhere") << "a file";
+            fs::create_symlink("elsewhere", kFolder);
+        } else {
+            std::ofstream(kFolder) << "a file where the folder would be";
+        }
+        EXPECT_EQ(update::BackupFolderRefusal(), "Not a directory");
+        std::string error;
+        try {
+            update::CreateBackupFolder();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "E/A-Fehler: DB_BackUp_Tesmar_v2.6: Not a directory");
     }
-    EXPECT_EQ(error, "E/A-Fehler: DB_BackUp_Tesmar_v2.6: File exists");
+    fs::remove(kFolder);
+    fs::create_directory(kFolder);
+    EXPECT_EQ(update::BackupFolderRefusal(), "");
+    EXPECT_NO_THROW(update::CreateBackupFolder());
 }

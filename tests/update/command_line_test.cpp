@@ -148,6 +148,42 @@ TEST(CommandLine, DryRunNamesTheTableARunWouldStopAt) {
     EXPECT_EQ(Ask({"--dry-run"}).out, "nothing to convert or move\n");
 }
 
+// The dry run names what the run skips, renames and stops at as the run
+// would: a text file and a folder named ".dat" are skipped, a table with
+// upper-case extensions is renamed first (and checked as it would be), a
+// table another program holds for writing is in use, and a backup folder
+// name that is taken by a file is said before any move.
+TEST(CommandLine, DryRunSkipsWhatIsNoTableAndSaysWhatStandsInTheWay) {
+    WorkingFolder folder;
+    std::ofstream("Notizen.dat") << "keine Tabelle";
+    fs::create_directory("Ordner.dat");
+    CreateGroup26("Default", 1);
+    fs::rename("Default.dat", "Default.DAT");
+    CreateGroup26("Alt_backup", 1);
+    std::ofstream("DB_BackUp_Tesmar_v2.6") << "a file in the way";
+    const auto before = Snapshot(folder.Path());
+    std::istringstream lines(Ask({"--dry-run"}).out);
+    std::set<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.insert(line);
+    EXPECT_EQ(got, (std::set<std::string>{"skip Notizen.dat: not a table", "skip Ordner.dat: not a table",
+                                          "rename Default.DAT to Default.dat", "convert Default", "convert Alt_backup",
+                                          "cannot move into DB_BackUp_Tesmar_v2.6/: Not a directory"}));
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+
+    fs::remove_all("Notizen.dat");
+    fs::remove_all("Ordner.dat");
+    fs::remove_all("Alt_backup.dat");
+    fs::remove_all("Alt_backup.idx");
+    fs::remove("DB_BackUp_Tesmar_v2.6");
+    fs::rename("Default.DAT", "Default.dat");
+    store::TStoreTable writer;
+    writer.SetTableName("Default");
+    writer.OpenTable();
+    EXPECT_EQ(Ask({"--dry-run"}).out, "stop at Default: in use by another program\n");
+    writer.CloseTable();
+    EXPECT_EQ(Ask({"--dry-run"}).out, "convert Default\n");
+}
+
 TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
     WorkingFolder folder;
     CreateGroup26("Kunden", 1);

@@ -145,13 +145,50 @@ std::string ErrorOf(const std::function<void()>& call) {
 
 TEST(GroupScan, TakesEveryDataFileButHiddenAndUninstallerNames) {
     WorkingFolder folder;
-    for (const char* name : {"Default.dat", "Kunden.DAT", "a.b.dat", ".versteckt.dat", "unins000.dat", "unins004.dat",
-                             "unins008.dat", "Unins000.dat", "unins009.dat", "UNINS001.dat", "Notiz.txt", "Alt_backup.dat"})
+    for (const char* name : {"Default", "a.b", "Unins000", "unins009", "UNINS001", "Alt_backup"}) CreateGroup26(name, 1);
+    for (const char* name : {".versteckt.dat", "unins000.dat", "unins004.dat", "unins008.dat", "Notiz.txt"})
         std::ofstream(name) << "x";
     const auto found = update::GroupTablesToConvert();
-    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()),
-              (std::set<std::string>{"Default", "Kunden", "a.b", "Unins000", "unins009", "UNINS001", "Alt_backup"}));
-    EXPECT_EQ(found.size(), 7u);
+    std::set<std::string> tables;
+    for (const auto& f : found) {
+        EXPECT_EQ(f.skipped, "") << f.fileName;
+        tables.insert(f.table);
+    }
+    EXPECT_EQ(tables, (std::set<std::string>{"Default", "a.b", "Unins000", "unins009", "UNINS001", "Alt_backup"}));
+    EXPECT_EQ(found.size(), 6u);
+}
+
+// Whatever is named "*.dat" without being a table's data file is skipped,
+// never a reason to stop: a text file, a folder, a link (to a table, too:
+// converting would put a table in its place), a FIFO, a file shorter than a
+// header. The extension is matched without regard to case, and a table
+// copied from Windows with upper-case extensions gets the engine's names.
+TEST(GroupScan, SkipsWhatIsNoTableAndFindsTablesWithUpperCaseExtensions) {
+    WorkingFolder folder;
+    CreateGroup26("Kunden", 1);
+    CreateGroup26("Default", 2);
+    fs::rename("Default.dat", "Default.DAT");
+    fs::rename("Default.idx", "Default.Idx");
+    CreateGroup26("Zwei", 1);
+    fs::copy_file("Zwei.dat", "Zwei.DAT");
+    std::ofstream("Text.dat") << "this is no table, only a text that happens to be named so";
+    std::ofstream("Kurz.dat") << "x";
+    fs::create_directory("Ordner.dat");
+    fs::create_symlink("Kunden.dat", "Link.dat");
+    fs::create_symlink("nirgends.dat", "Weg.dat");
+    ASSERT_EQ(::mkfifo("Rohr.dat", 0644), 0);
+    std::map<std::string, update::FoundTable> byFile;
+    for (const auto& f : update::GroupTablesToConvert()) byFile[f.fileName] = f;
+    for (const char* name : {"Text.dat", "Kurz.dat", "Ordner.dat", "Link.dat", "Weg.dat", "Rohr.dat"})
+        EXPECT_EQ(byFile[name].skipped, update::kNotATable) << name;
+    EXPECT_EQ(byFile["Zwei.DAT"].skipped, update::kSecondDataFile);
+    EXPECT_EQ(byFile["Kunden.dat"].skipped, "");
+    EXPECT_TRUE(byFile["Kunden.dat"].renames.empty());
+    EXPECT_EQ(byFile["Default.DAT"].skipped, "");
+    EXPECT_EQ(byFile["Default.DAT"].table, "Default");
+    using Renames = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(byFile["Default.DAT"].renames, (Renames{{"Default.DAT", "Default.dat"}, {"Default.Idx", "Default.idx"}}));
+    EXPECT_EQ(byFile.size(), 10u);
 }
 
 TEST(NewFields, AreThe36FieldsOf30InTheirOrderAndSizes) {
@@ -222,6 +259,34 @@ TEST(GroupConversion, GivesEveryTableThe30FieldsAndKeepsEveryRecord) {
     EXPECT_EQ(FilesOf(folder.Path() / "DB_BackUp_Tesmar_v2.6"),
               (std::vector<std::string>{"Default.dat", "Default.idx", "Leer.dat", "Leer.idx", "Unins000.dat",
                                         "Unins000.idx"}));
+}
+
+// Files that are no tables are skipped and reported, wherever the folder
+// lists them; the tables around them are converted, one with upper-case
+// extensions under the engine's names.
+TEST(GroupConversion, SkipsWhatIsNoTableAndConvertsTheTablesAroundIt) {
+    WorkingFolder folder;
+    std::ofstream("Aaa.dat") << "Notizen, keine Tabelle";
+    fs::create_directory("Ordner.dat");
+    CreateGroup26("Kunden", 3);
+    CreateGroup26("Default", 2);
+    fs::rename("Default.dat", "Default.DAT");
+    fs::rename("Default.idx", "Default.IDX");
+    fs::create_symlink("Kunden.dat", "Zeiger.dat");
+    std::set<std::string> skipped, closed;
+    update::ConversionSteps observe;
+    observe.fileSkipped = [&](const std::string& file, const std::string& reason) { skipped.insert(file + ": " + reason); };
+    observe.tableClosed = [&](const std::string& name) { closed.insert(name); };
+    store::TStoreTable table;
+    update::ConvertGroupTables(table, observe);
+    EXPECT_EQ(skipped, (std::set<std::string>{"Aaa.dat: not a table", "Ordner.dat: not a table", "Zeiger.dat: not a table"}));
+    EXPECT_EQ(closed, (std::set<std::string>{"Kunden", "Default"}));
+    ExpectConverted("Kunden", 3);
+    ExpectConverted("Default", 2);
+    EXPECT_FALSE(fs::exists("Default.DAT"));
+    EXPECT_FALSE(fs::exists("Default.IDX"));
+    EXPECT_EQ(FileBytes("Aaa.dat"), "Notizen, keine Tabelle");
+    EXPECT_TRUE(fs::is_symlink("Zeiger.dat"));
 }
 
 TEST(GroupConversion, TheAddressBookOpensSearchesAndChangesAConvertedGroup) {

@@ -143,7 +143,7 @@ private slots:
             table.RestructureTable();
         }
         const auto order = update::GroupTablesToConvert();
-        const bool newFirst = order.front() == "Neu";
+        const bool newFirst = order.front().table == "Neu";
         auto window = Start();
         QCOMPARE(errors_, QStringList{QStringLiteral("Eine Komponente mit der Bezeichnung pnachname existiert bereits")});
         ExpectState(*window, QStringLiteral("Fehler bei der Tabelle Neu"), red, QStringLiteral("&Beenden"), true);
@@ -153,7 +153,11 @@ private slots:
     }
 
     void aTableThatCannotBeOpenedIsNamedAndKeepsItsData() {
-        std::ofstream("Kaputt.dat") << "this is no table";
+        CreateGroup26("Kaputt", 2);
+        // The header counts a record more than the file holds.
+        std::string data = FileBytes("Kaputt.dat");
+        data[0x20] = static_cast<char>(data[0x20] + 1);
+        std::ofstream("Kaputt.dat", std::ios::binary) << data;
         QString openError;
         try {
             store::TStoreTable table;
@@ -167,7 +171,24 @@ private slots:
         // The engine's own message; the status line names the table.
         QCOMPARE(errors_, QStringList{openError});
         ExpectState(*window, QStringLiteral("Fehler bei der Tabelle Kaputt"), red, QStringLiteral("&Beenden"), true);
-        QCOMPARE(FileBytes("Kaputt.dat"), std::string("this is no table"));
+        QCOMPARE(FileBytes("Kaputt.dat"), data);
+    }
+
+    // A "*.dat" that is no table is named as skipped under the status line;
+    // the run goes on to the tables.
+    void whatIsNoTableIsNamedAsSkippedAndTheRunGoesOn() {
+        std::ofstream("Aaa.dat") << "this is no table";
+        fs::create_directory("Ordner.dat");
+        CreateGroup26("Kunden", 2);
+        auto window = Start();
+        QVERIFY(errors_.isEmpty());
+        ExpectState(*window, QStringLiteral("Erfolgreich beendet...."), green, QStringLiteral("&Beenden"), true);
+        const QString skipped = window->Form().Label2->text();
+        QVERIFY(window->Form().Label2->isVisibleTo(window.get()));
+        QVERIFY2(skipped.startsWith(QStringLiteral("Übersprungen: ")), qPrintable(skipped));
+        QVERIFY2(skipped.contains(QStringLiteral("Aaa.dat (keine Tabelle)")), qPrintable(skipped));
+        QVERIFY2(skipped.contains(QStringLiteral("Ordner.dat (keine Tabelle)")), qPrintable(skipped));
+        QCOMPARE(FileBytes("Aaa.dat"), std::string("this is no table"));
     }
 
     // A backup table is not converted: it is moved as it is.
@@ -191,7 +212,7 @@ private slots:
         CreateGroup26("Kunden_backup", 1);
         std::ofstream("DB_BackUp_Tesmar_v2.6") << "a file in the way";
         auto window = Start();
-        const QString error = QStringLiteral("E/A-Fehler: DB_BackUp_Tesmar_v2.6: File exists");
+        const QString error = QStringLiteral("E/A-Fehler: DB_BackUp_Tesmar_v2.6: Not a directory");
         QVERIFY(!window->close());
         QVERIFY(window->isVisible());
         QCOMPARE(errors_, QStringList{error});

@@ -171,11 +171,9 @@ int RunCodec(const CommandLine& line, std::istream& in, std::ostream& out) {
         size_t n = 0;
         const auto r = std::from_chars(size->data(), size->data() + size->size(), n);
         if (r.ec != std::errc() || r.ptr != size->data() + size->size()) throw UsageError("--size '" + *size + "' is not a size");
-        if (n > store::MaxDecodedSize(mode, false, input.size()))
-            throw std::runtime_error("--size " + *size + " is more than " + std::to_string(input.size()) +
-                                     " stored bytes can hold");
-        output.resize(n);
-        store::DecodeBlobValue(mode, input.data(), input.size(), output.data(), output.size());
+        // The decoder grows its output as the stored bytes produce it: a
+        // size they cannot give is refused without being allocated.
+        output = store::DecodeBlobValue(mode, input.data(), input.size(), n);
     } else {
         throw UsageError("codec takes encode or decode, not '" + direction + "'");
     }

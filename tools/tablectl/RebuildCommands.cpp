@@ -17,10 +17,14 @@
 namespace tablectl {
 namespace {
 
-void OpenAt(store::TStoreTable& table, const std::string& stem) {
+void PointAt(store::TStoreTable& table, const std::string& stem) {
     SetStem(table, stem);
     if (!table.Exists()) throw std::runtime_error("table " + ShownStem(table) + " does not exist");
     ApplyPassword(table);
+}
+
+void OpenAt(store::TStoreTable& table, const std::string& stem) {
+    PointAt(table, stem);
     table.OpenTable();
 }
 
@@ -39,11 +43,13 @@ std::vector<std::string> Items(const std::string& list, const char* option) {
 
 }  // namespace
 
-// Prints the repair's log; exit 1 when records could not be copied (the old
-// table is then kept under the backup name the log gives).
+// Prints the repair's log; exit 1 when anything was left out (the old table
+// is then kept under the backup name the log gives).
 int RunRepair(const CommandLine& line, std::istream&, std::ostream& out) {
     store::TStoreTable table;
-    OpenAt(table, line.positionals[0]);
+    // The repair opens the table itself, and reads the files of one the
+    // open refuses.
+    PointAt(table, line.positionals[0]);
     ShowProgress(table, "repair");
     std::string log;
     const bool complete = table.RepairTable(log);

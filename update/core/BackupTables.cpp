@@ -67,9 +67,19 @@ std::vector<std::string> BackupFiles(const std::string& extension) {
     return names;
 }
 
+std::string BackupFolderRefusal() {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(kBackupFolder, ec);
+    if (!fs::exists(status) || fs::is_directory(kBackupFolder, ec)) return "";
+    return std::strerror(ENOTDIR);
+}
+
 void CreateBackupFolder() {
     std::error_code ec;
     if (fs::is_directory(kBackupFolder, ec)) return;
+    // A file of that name: said as what it is, before anything is copied.
+    if (const std::string refusal = BackupFolderRefusal(); !refusal.empty())
+        throw std::runtime_error(std::string("E/A-Fehler: ") + kBackupFolder + ": " + refusal);
     if (::mkdir(kBackupFolder, 0777) != 0)
         throw std::runtime_error(std::string("E/A-Fehler: ") + kBackupFolder + ": " + std::strerror(errno));
 }

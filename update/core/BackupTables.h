@@ -30,9 +30,13 @@ const std::vector<std::string>& BackupExtensions();
 // out), sorted.
 std::vector<std::string> BackupFiles(const std::string& extension);
 
+// Why the backup folder cannot be used ("" when it can): its name is taken
+// by something that is not a folder.
+std::string BackupFolderRefusal();
+
 // Creates the backup folder in the working directory; one that exists is
 // used as it is. Raises "E/A-Fehler: " with the folder and the system's
-// reason when it cannot be created.
+// reason when it cannot be created (the name is a file: "Not a directory").
 void CreateBackupFolder();
 
 // Copies the backup files into the backup folder, kind by kind, data files

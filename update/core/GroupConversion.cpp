@@ -42,11 +42,16 @@ void ConvertGroupTable(store::TStoreTable& table, const std::string& name, const
 
 void ConvertGroupTables(store::TStoreTable& table, const ConversionSteps& steps, ConversionReport* report) {
     ConversionReport done;
-    const std::vector<std::string> names = GroupTablesToConvert();
     bool folderMade = false;
     try {
-        for (const std::string& name : names) {
+        for (const FoundTable& found : GroupTablesToConvert()) {
+            if (!found.skipped.empty()) {
+                if (steps.fileSkipped) steps.fileSkipped(found.fileName, found.skipped);
+                continue;
+            }
+            const std::string& name = found.table;
             done.failedTable = name;
+            RenameToEngineNames(found);
             if (IsBackupTableName(name)) {
                 done.backupTables.push_back(name);
             } else if (HasFieldsOf30(name)) {

@@ -22,6 +22,8 @@ struct ConversionSteps {
     std::function<void(const std::string& name)> tableConverted;
     // After it is closed.
     std::function<void(const std::string& name)> tableClosed;
+    // A "*.dat" file that is left alone, with the reason (GroupScan.h).
+    std::function<void(const std::string& fileName, const std::string& reason)> fileSkipped;
 };
 
 // What a run did, table by table, in the order of the scan.
@@ -48,10 +50,11 @@ bool HasFieldsOf30(const std::string& name);
 void ConvertGroupTable(store::TStoreTable& table, const std::string& name, const ConversionSteps& steps);
 
 // Converts every table of GroupTablesToConvert() (GroupScan.h) in turn that
-// is neither a backup table nor converted already, making the backup
-// folder before the first, and stops at the first error, which it raises;
-// the tables after it stay as they are. `report`, when given, holds what
-// was done up to then.
+// is neither a backup table nor converted already, its files first given
+// the engine's names, making the backup folder before the first, and stops
+// at the first error, which it raises; the tables after it stay as they
+// are. Files that are not tables are skipped and reported. `report`, when
+// given, holds what was done up to then.
 void ConvertGroupTables(store::TStoreTable& table, const ConversionSteps& steps, ConversionReport* report = nullptr);
 
 }  // namespace update

@@ -9,6 +9,8 @@
 
 #include "FileNameText.h"
 #include "core/BackupTables.h"
+#include "core/GroupConversion.h"
+#include "core/GroupScan.h"
 #include "ui/ErrorGuard.h"
 #include "ui_main.h"
 
@@ -126,6 +128,7 @@ void Tmain_form::FormCreate() {
     };
     steps.tableConverted = [this](const std::string&) { ShowConverted(); };
     steps.tableClosed = [this](const std::string&) { ShowDone(); };
+    steps.fileSkipped = [this](const std::string& fileName, const std::string& reason) { ShowSkipped(fileName, reason); };
     update::ConversionReport report;
     try {
         update::ConvertGroupTables(Table1, steps, &report);
@@ -135,6 +138,16 @@ void Tmain_form::FormCreate() {
         throw;
     }
     ShowOutcome(report, false);
+}
+
+// The "*.dat" files left alone, named under the status line, so that a
+// file that is no table is seen rather than stopping the run.
+void Tmain_form::ShowSkipped(const std::string& fileName, const std::string& reason) {
+    const QString why = reason == update::kNotATable ? QStringLiteral("keine Tabelle")
+                                                     : QStringLiteral("zweite Datendatei einer Tabelle");
+    skipped_ << FromFileName(fileName) + QStringLiteral(" (") + why + QStringLiteral(")");
+    ui->Label2->setText(QStringLiteral("Übersprungen: ") + skipped_.join(QStringLiteral(", ")));
+    ui->Label2->setVisible(true);
 }
 
 void Tmain_form::beendenbuttonClick() { close(); }

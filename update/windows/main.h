@@ -1,12 +1,13 @@
 #pragma once
 // The update tool's one window, Tmain_form: a status line (Label1), the
-// tables the run converted (tablesLabel) and a button (beendenbutton) under
-// them. Its creation converts the group tables of the working directory
-// (FormCreate), so the window first appears with the state the conversion
-// reached, and that state is always a finished one: converted, nothing to
+// tables the run converted (tablesLabel), the files it skipped (Label2) and
+// a button (beendenbutton) under them. Its creation converts the group
+// tables of the working directory (FormCreate), so the window first appears
+// with the state the conversion reached, and that state is always a finished one: converted, nothing to
 // convert, or stopped at a table. Closing it moves the leftover backup
 // tables into the backup folder (FormClose). Table1 is the engine table
 // each conversion uses; its files are looked up in the working directory.
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -55,6 +56,7 @@ private:
     void ShowConverted();
     void ShowDone();
     void ShowOutcome(const update::ConversionReport& report, bool failed);
+    void ShowSkipped(const std::string& fileName, const std::string& reason);
     address::OverwriteAnswer AskOverwrite(const std::string& fileName);
 
     std::unique_ptr<Ui::Tmain_form> ui;
@@ -62,4 +64,5 @@ private:
     // The backup folder could not be made once: the next close ends the
     // program anyway, so that the person is never held in the window.
     bool closeRefusedOnce_ = false;
+    QStringList skipped_;
 };

@@ -24,22 +24,6 @@ PpmdMode PpmdModeOf(TCompressionLevel mode) {
 
 }  // namespace
 
-size_t MaxDecodedSize(TCompressionLevel mode, bool zlib, size_t storedSize) {
-    // zlib's deflate reaches at most 1032:1; an LZO1X match adds at most 255
-    // bytes of length per stored byte.
-    if (zlib && mode != TCompressionLevel::clNone) return storedSize * 1032 + 1024;
-    switch (mode) {
-        case TCompressionLevel::clNone: return storedSize;
-        case TCompressionLevel::clFastest: return storedSize * 256 + 1024;
-        case TCompressionLevel::clDefault:
-        case TCompressionLevel::clMax:
-            // Every chunk takes at least its length, its word and a 5-byte
-            // stream, and decodes to at most one chunk.
-            return (storedSize / 13 + 1) * PpmdModeOf(mode).chunkSize;
-    }
-    return storedSize;
-}
-
 size_t EncodedBound(TCompressionLevel mode, size_t size) {
     switch (mode) {
         case TCompressionLevel::clNone: return size;
@@ -78,17 +62,14 @@ bool HasEncodedBound(TCompressionLevel mode) {
     return mode == TCompressionLevel::clNone || mode == TCompressionLevel::clFastest;
 }
 
-void DecodeBlobValue(TCompressionLevel mode, const uint8_t* stored, size_t storedSize, uint8_t* out, size_t outSize) {
+std::vector<uint8_t> DecodeBlobValue(TCompressionLevel mode, const uint8_t* stored, size_t storedSize, size_t dataSize) {
     switch (mode) {
         case TCompressionLevel::clNone:
-            if (storedSize < outSize) throw ECodecError("stored value is shorter than its data size.");
-            if (outSize) std::memcpy(out, stored, outSize);
-            return;
-        case TCompressionLevel::clFastest: LzoDecompress(stored, storedSize, out, outSize); return;
+            if (storedSize < dataSize) throw ECodecError("stored value is shorter than its data size.");
+            return std::vector<uint8_t>(stored, stored + dataSize);
+        case TCompressionLevel::clFastest: return LzoDecompress(stored, storedSize, dataSize);
         case TCompressionLevel::clDefault:
-        case TCompressionLevel::clMax:
-            ppmd::DecodeChunks(PpmdModeOf(mode).chunkSize, stored, storedSize, out, outSize);
-            return;
+        case TCompressionLevel::clMax: return ppmd::DecodeChunks(PpmdModeOf(mode).chunkSize, stored, storedSize, dataSize);
     }
     throw ECodecError("unknown compression mode " + std::to_string(static_cast<int>(mode)) + ".");
 }

@@ -1,6 +1,9 @@
 // LZO1X-1 and the safe LZO1X decompressor of liblzo2, over whole buffers.
 #include <lzo/lzo1x.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "store/Codec.h"
 
 namespace store {
@@ -33,12 +36,32 @@ std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size) {
     return out;
 }
 
-void LzoDecompress(const uint8_t* data, size_t size, uint8_t* out, size_t outSize) {
+// liblzo2 decompresses whole buffers only. An LZO1X stream gives at most
+// 255 bytes of match length for each byte of its own, so a data size beyond
+// that is refused before anything is decoded. Otherwise the buffer starts at
+// what the stored bytes are likely to give and doubles while the stream
+// overruns it, up to the size expected (each attempt starts again, so the
+// work is at most twice one decompression). The safe decompressor reports a
+// literal run that overruns the buffer before it finds the run longer than
+// the stream, so the buffer is left uninitialised: what a damaged stream
+// only claims is address space, never memory written.
+std::vector<uint8_t> LzoDecompress(const uint8_t* data, size_t size, size_t outSize) {
     Initialise();
+    if (outSize / 256 > size + 4) throw ECodecError("LZO stream is damaged.");
     static uint8_t none[1];
-    lzo_uint outLen = outSize;
-    const int r = lzo1x_decompress_safe(size ? data : none, size, outSize ? out : none, &outLen, nullptr);
-    if (r != LZO_E_OK || outLen != outSize) throw ECodecError("LZO stream is damaged.");
+    constexpr size_t kFirstGuess = 64 * 1024;
+    size_t capacity = std::min(outSize, std::max(kFirstGuess, size * 16));
+    for (;;) {
+        const std::unique_ptr<uint8_t[]> out(capacity ? new uint8_t[capacity] : nullptr);
+        lzo_uint outLen = capacity;
+        const int r = lzo1x_decompress_safe(size ? data : none, size, capacity ? out.get() : none, &outLen, nullptr);
+        if (r == LZO_E_OUTPUT_OVERRUN && capacity < outSize) {
+            capacity = capacity > outSize / 2 ? outSize : capacity * 2;
+            continue;
+        }
+        if (r != LZO_E_OK || outLen != outSize) throw ECodecError("LZO stream is damaged.");
+        return std::vector<uint8_t>(out.get(), out.get() + outLen);
+    }
 }
 
 }  // namespace store

@@ -24,11 +24,18 @@ Parameters ParseParameterWord(uint32_t word);
 constexpr int kMaxMegabytes = 128;
 
 std::vector<uint8_t> EncodeStream(Parameters parameters, const uint8_t* data, size_t size);
-// Exactly `outSize` bytes; ECodecError unless the stream ends with its end
-// mark right after them and has then been read exactly to its last byte.
-void DecodeStream(Parameters parameters, const uint8_t* stream, size_t size, uint8_t* out, size_t outSize);
+// Appends exactly `outSize` bytes to `out`, which grows as they are decoded
+// (never by more than the stream has produced, so a wrong `outSize` costs
+// nothing); ECodecError unless the stream ends with its end mark right after
+// them and has then been read exactly to its last byte.
+void DecodeStream(Parameters parameters, const uint8_t* stream, size_t size, size_t outSize, std::vector<uint8_t>& out);
 
 std::vector<uint8_t> EncodeChunks(Parameters parameters, size_t chunkSize, const uint8_t* data, size_t size);
-void DecodeChunks(size_t chunkSize, const uint8_t* stored, size_t storedSize, uint8_t* out, size_t outSize);
+// The value of `dataSize` bytes. The framing is read first: every chunk but
+// the last holds `chunkSize` bytes, so a data size that does not fit the
+// number of chunks is refused before anything is decoded; the last chunk is
+// decoded first, so a data size that fits their number but not the last
+// chunk costs one chunk's decoding.
+std::vector<uint8_t> DecodeChunks(size_t chunkSize, const uint8_t* stored, size_t storedSize, size_t dataSize);
 
 }  // namespace store::ppmd

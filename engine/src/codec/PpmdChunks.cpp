@@ -49,17 +49,31 @@ std::vector<uint8_t> EncodeChunks(Parameters parameters, size_t chunkSize, const
     return out;
 }
 
-void DecodeChunks(size_t chunkSize, const uint8_t* stored, size_t storedSize, uint8_t* out, size_t outSize) {
-    size_t at = 0;
-    for (size_t done = 0; done < outSize; done += chunkSize) {
+std::vector<uint8_t> DecodeChunks(size_t chunkSize, const uint8_t* stored, size_t storedSize, size_t dataSize) {
+    struct Chunk {
+        const uint8_t* stream;
+        size_t size;
+        Parameters parameters;
+    };
+    std::vector<Chunk> chunks;
+    for (size_t at = 0; at < storedSize;) {
         if (storedSize - at < 8) Damaged("a chunk header is cut off");
         const uint32_t length = ReadLe32(stored + at);
         if (length < 4 || length > storedSize - at - 4) Damaged("a chunk length runs past the stored bytes");
-        const Parameters parameters = ParseParameterWord(ReadLe32(stored + at + 4));
-        DecodeStream(parameters, stored + at + 8, length - 4, out + done, std::min(chunkSize, outSize - done));
+        chunks.push_back({stored + at + 8, length - 4u, ParseParameterWord(ReadLe32(stored + at + 4))});
         at += 4 + static_cast<size_t>(length);
     }
-    if (at != storedSize) Damaged("bytes follow its last chunk");
+    const size_t n = chunks.size();
+    if (n == 0 ? dataSize != 0 : dataSize <= (n - 1) * chunkSize || dataSize - (n - 1) * chunkSize > chunkSize)
+        Damaged("its data size does not fit its number of chunks");
+    std::vector<uint8_t> out;
+    if (n == 0) return out;
+    std::vector<uint8_t> last;
+    DecodeStream(chunks.back().parameters, chunks.back().stream, chunks.back().size, dataSize - (n - 1) * chunkSize, last);
+    for (size_t i = 0; i + 1 < n; ++i) DecodeStream(chunks[i].parameters, chunks[i].stream, chunks[i].size, chunkSize, out);
+    if (out.empty()) return last;
+    out.insert(out.end(), last.begin(), last.end());
+    return out;
 }
 
 }  // namespace store::ppmd

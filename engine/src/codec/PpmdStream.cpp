@@ -4,6 +4,8 @@
 // flushes. The model memory lives for one stream and is given back after it.
 #include "Ppmd.h"
 
+#include <algorithm>
+
 #include "PpmdModel.h"
 #include "store/Codec.h"
 
@@ -34,9 +36,13 @@ std::vector<uint8_t> EncodeStream(Parameters parameters, const uint8_t* data, si
     }
 }
 
-void DecodeStream(Parameters parameters, const uint8_t* stream, size_t size, uint8_t* out, size_t outSize) {
+void DecodeStream(Parameters parameters, const uint8_t* stream, size_t size, size_t outSize, std::vector<uint8_t>& out) {
     Model model(parameters.order, HeapBytes(parameters), outSize);
     RangeDecoder coder(stream, size);
+    // Room for what a stream of this size plausibly gives; beyond it the
+    // output grows as the symbols come.
+    const size_t start = out.size();
+    out.reserve(start + std::min(outSize, size * 8 + 65536));
     for (size_t done = 0;; ++done) {
         int symbol = model.DecodeSymbol(coder);
         while (symbol < 0) {
@@ -51,7 +57,7 @@ void DecodeStream(Parameters parameters, const uint8_t* stream, size_t size, uin
         // A stream that runs past its bytes or past the expected size is
         // damage, found here rather than after a long decode of nothing.
         if (done == outSize || coder.Overrun()) throw ECodecError("PPMd stream is damaged.");
-        out[done] = static_cast<uint8_t>(symbol);
+        out.push_back(static_cast<uint8_t>(symbol));
         model.Update();
         coder.Normalize();
     }

@@ -53,22 +53,23 @@ std::vector<uint8_t> BlobIndex::EncodeImage() const {
     size_t h = 0;
     for (const auto& row : rows) {
         for (const auto& header : row) {
+            // Written as held: the engine's headers are values or all zero
+            // (a NULL field's), and a damaged one read from the file stays
+            // damaged, so that it is never taken for a NULL field's header.
             const size_t at = kFileHeaderSize + h * kBlobHeaderSize;
-            const bool empty = header.storedSize <= 0;
             const size_t listOffset = out.size();
             uint8_t* p = out.data() + at;
-            StoreLE<int32_t>(p + BlobHeaderAt::kPartCount, empty ? 0 : static_cast<int32_t>(header.parts.size()));
+            StoreLE<int32_t>(p + BlobHeaderAt::kPartCount, static_cast<int32_t>(header.parts.size()));
             StoreLE<int32_t>(p + BlobHeaderAt::kPartListOffset, static_cast<int32_t>(listOffset));
-            StoreLE<int32_t>(p + BlobHeaderAt::kStoredSize, empty ? 0 : header.storedSize);
-            StoreLE<int32_t>(p + BlobHeaderAt::kDataSize, empty ? 0 : header.dataSize);
+            StoreLE<int32_t>(p + BlobHeaderAt::kStoredSize, header.storedSize);
+            StoreLE<int32_t>(p + BlobHeaderAt::kDataSize, header.dataSize);
             StoreShortString(p + BlobHeaderAt::kCrcText, kCrcTextCapacity, header.crc);
-            if (!empty)
-                for (const auto& part : header.parts) {
-                    const size_t p = out.size();
-                    out.resize(p + kPartSize);
-                    StoreLE<int32_t>(out.data() + p, part.firstBlock);
-                    StoreLE<int32_t>(out.data() + p + 4, part.blockCount);
-                }
+            for (const auto& part : header.parts) {
+                const size_t q = out.size();
+                out.resize(q + kPartSize);
+                StoreLE<int32_t>(out.data() + q, part.firstBlock);
+                StoreLE<int32_t>(out.data() + q + 4, part.blockCount);
+            }
             ++h;
         }
     }
@@ -100,7 +101,17 @@ BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::st
     if (static_cast<size_t>(freeCount) > size / kPartSize) Damaged(path);
     if (rowCount > 0)
         index.rows.assign(static_cast<size_t>(rowCount), std::vector<BLOBHeaderType>(static_cast<size_t>(index.fieldsPerRow)));
-    size_t listEnd = kFileHeaderSize + headers * kBlobHeaderSize;
+    // The part lists follow the headers, the first one right after them
+    // (every header names its list's place, an empty value's too): a row or
+    // field count that says otherwise is damaged, and reading it would give
+    // each record the values of another.
+    const size_t listStart = kFileHeaderSize + headers * kBlobHeaderSize;
+    if (headers > 0 && LoadLE<int32_t>(data + kFileHeaderSize + BlobHeaderAt::kPartListOffset) !=
+                           static_cast<int64_t>(listStart))
+        Damaged(path);
+    // Without rows the image is the file header and the free list alone.
+    if (headers == 0 && size != kFileHeaderSize + static_cast<size_t>(freeCount) * kPartSize) Damaged(path);
+    size_t listEnd = listStart;
     size_t h = 0;
     for (auto& row : index.rows) {
         for (auto& header : row) {
@@ -126,8 +137,8 @@ BlobIndex BlobIndex::DecodeImage(const uint8_t* data, size_t size, const std::st
             ++h;
         }
     }
-    // The free-part list ends the image.
-    if (static_cast<size_t>(freeCount) * kPartSize > size) Damaged(path);
+    // The free-part list ends the image, after the last part list.
+    if (static_cast<size_t>(freeCount) * kPartSize > size - listEnd) Damaged(path);
     const size_t freeStart = size - static_cast<size_t>(freeCount) * kPartSize;
     for (int32_t k = 0; k < freeCount; ++k) {
         const uint8_t* q = data + freeStart + kPartSize * static_cast<size_t>(k);
@@ -147,12 +158,12 @@ BlobIndex BlobIndex::Load(const std::string& path, double fileVersion, int32_t f
     if (length < 0 || static_cast<size_t>(length) > kMaxImage ||
         static_cast<size_t>(length) > (file.size() - 4) * 1100 + 64)
         Damaged(path);
-    std::vector<uint8_t> image(static_cast<size_t>(length));
+    std::vector<uint8_t> image;
     try {
         if (std::fabs(fileVersion - kVersionZlibBlobIndex) < 0.001)
-            ZlibInflate(data + 4, file.size() - 4, image.data(), image.size());
+            image = ZlibInflate(data + 4, file.size() - 4, static_cast<size_t>(length));
         else
-            LzoDecompress(data + 4, file.size() - 4, image.data(), image.size());
+            image = LzoDecompress(data + 4, file.size() - 4, static_cast<size_t>(length));
     } catch (const ECodecError&) {
         Damaged(path);
     }
@@ -166,6 +177,17 @@ void BlobIndex::Save(const std::string& path) const {
     StoreLE<int32_t>(out.data(), static_cast<int32_t>(image.size()));
     std::memcpy(out.data() + 4, packed.data(), packed.size());
     TableFile::ReplaceAll(path, out.data(), out.size(), false);
+}
+
+BlobHeaderState StateOf(const BLOBHeaderType& header, int32_t blockSize) {
+    if (header.parts.empty() && header.storedSize == 0 && header.dataSize == 0) return BlobHeaderState::Empty;
+    if (header.parts.empty() || header.storedSize <= 0 || header.dataSize <= 0 || blockSize < 1)
+        return BlobHeaderState::Damaged;
+    // A value gets exactly the blocks its stored bytes fill.
+    int64_t blocks = 0;
+    for (const auto& part : header.parts) blocks += part.blockCount;
+    const int64_t needed = (int64_t{header.storedSize} + blockSize - 1) / blockSize;
+    return blocks == needed ? BlobHeaderState::Value : BlobHeaderState::Damaged;
 }
 
 void BlobIndex::DeleteRow(int32_t r) {

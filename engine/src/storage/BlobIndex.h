@@ -20,6 +20,13 @@ struct BLOBHeaderType {
     std::vector<BLOBPartType> parts;
 };
 
+// What a header holds: no value (all zero, as a NULL field's header is
+// written), a value (stored bytes that fill exactly the blocks of its runs,
+// and a data size), or neither, which only damage leaves. A record whose
+// field is not NULL needs a value; a NULL field's header is not looked at.
+enum class BlobHeaderState { Empty, Value, Damaged };
+BlobHeaderState StateOf(const BLOBHeaderType& header, int32_t blockSize);
+
 class BlobIndex {
 public:
     int32_t blockSize = 512;

@@ -7,6 +7,7 @@
 
 #include "BufferLog.h"
 #include "FileFormat.h"
+#include "TableStore.h"
 #include "store/Errors.h"
 
 namespace store {
@@ -42,18 +43,19 @@ void BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
         }
         notes_.push_back("BLOB index file " + indexPath_ + " followed the records a delete had moved");
     }
-    // The BLOB index of a flush goes out before the header with the new
-    // count: fewer rows (at most one flush's worth) are left by a flush of
-    // deletes stopped in between. The records stay, every one the data file
-    // counts (a damaged BLOB index must not take records with it); the rows
-    // they lack hold no value.
+    // Fewer rows (at most one flush's worth) are left by a flush of deletes
+    // stopped between its BLOB index and its header: the records it wrote
+    // lie in the slots the rows cover, and those beyond are the records it
+    // deleted, whose values the BLOB index has freed. The table drops them
+    // (RecordsBeyondRows), finishing the delete. A damaged row count is
+    // refused by the BLOB index itself (its part lists begin elsewhere).
     if (rows.size() < static_cast<size_t>(recordCount)) {
         if (static_cast<size_t>(recordCount) - rows.size() > TstBufferLogArray::kMaxEntries)
             throw EDamagedFile("Error in TStoreTable.OpenTable - damaged BLOB index file " + indexPath_ + ".");
         notes_.push_back("BLOB index file " + indexPath_ + " held " + std::to_string(rows.size()) + " rows for " +
-                         std::to_string(recordCount) + " records, left by a write that did not finish; the records " +
-                         "without a row have no BLOB values");
-        while (rows.size() < static_cast<size_t>(recordCount)) index_.AddRow();
+                         std::to_string(recordCount) + " records, left by a delete that did not finish; the " +
+                         std::to_string(recordCount - static_cast<int32_t>(rows.size())) +
+                         " records without a row were deleted");
         return;
     }
     // One row more is a row reserved for an insert that was never posted.
@@ -61,6 +63,40 @@ void BlobStore::AlignRows(int32_t recordCount, int32_t countInFile,
         notes_.push_back("BLOB index file " + indexPath_ + " held " + std::to_string(rows.size() - static_cast<size_t>(recordCount)) +
                          " rows of records a write that did not finish left out; they were left out");
     rows.resize(static_cast<size_t>(recordCount));
+}
+
+// A value written onto a NULL field marks the record's field as set, and the
+// record may reach the data file in a flush that stopped before the BLOB
+// index with the value did: the field's header is then still that of the
+// NULL field, all zero. The field is NULL again, as it was before the write.
+// Any other header that holds no value for a set field is damage, refused
+// when the value is read. The record is written with the flag by the next
+// flush of a writable table. Files below 1.19 kept no null flags for BLOB
+// fields: there the header alone says whether the field holds a value (for
+// the conversion, which writes the table anew).
+void BlobStore::ClearUnwrittenValues(TableStore& store, double fileVersion) {
+    const auto& fields = store.Fields();
+    const bool fromHeaders = fileVersion < kVersionAutomaticIndexes;
+    int32_t cleared = 0;
+    for (int32_t p = 0; p < store.RecordCount() && static_cast<size_t>(p) < index_.rows.size(); ++p) {
+        const auto& row = index_.rows[static_cast<size_t>(p)];
+        for (int i = 0, b = 0; i < static_cast<int>(fields.size()); ++i) {
+            if (!IsBlobType(fields[static_cast<size_t>(i)].type)) continue;
+            const size_t blob = static_cast<size_t>(b++);
+            if (blob >= row.size()) continue;
+            const BlobHeaderState state = StateOf(row[blob], index_.blockSize);
+            if (fromHeaders) {
+                store.SetNullFlag(p, i, state != BlobHeaderState::Value, false);
+                continue;
+            }
+            if (store.Layout().IsNull(store.Record(p), i) || state != BlobHeaderState::Empty) continue;
+            store.SetNullFlag(p, i, true, true);
+            ++cleared;
+        }
+    }
+    if (cleared > 0)
+        notes_.push_back("BLOB index file " + indexPath_ + " held no value for " + std::to_string(cleared) +
+                         " BLOB fields their records mark as set, left by a write that did not finish; they are NULL");
 }
 
 // No two runs may share a block: a free run over a value's blocks would
@@ -96,6 +132,7 @@ BLOBHeaderType* BlobStore::Header(int32_t row, int blobField) {
 }
 
 std::vector<uint8_t> BlobStore::ReadStored(const BLOBHeaderType& header, const std::string& who) {
+    if (!data_.IsOpen()) throw EReadError(msg::StreamRead);
     const int64_t blockSize = index_.blockSize;
     const int64_t fileSize = data_.Size();
     int64_t available = 0;

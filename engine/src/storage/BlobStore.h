@@ -19,6 +19,8 @@
 
 namespace store {
 
+class TableStore;
+
 class BlobStore {
 public:
     // Loads stem.bif and opens stem.bdf; checks that no two runs overlap and
@@ -27,7 +29,19 @@ public:
     void Open(const std::string& stem, double fileVersion, int32_t fieldsPerRow, int32_t recordCount,
               int32_t countInFile, const std::vector<std::pair<int32_t, int32_t>>& droppedCopies, bool readOnly,
               TableFile::Share share);
+    // For a repair of a table the open refuses (BlobStoreSalvage.cpp): the
+    // rows of the file slots `slots` (those of the records the data file's
+    // salvage kept), read-only and without the open's checks; what cannot be
+    // read is a line of `log`, and its values then cannot be read either.
+    void OpenForSalvage(const std::string& stem, double fileVersion, int32_t fieldsPerRow,
+                        const std::vector<int32_t>& slots, std::vector<std::string>& log);
     void Close() { data_.Close(); }
+    // The fields the records mark as set whose headers hold no value the
+    // way a NULL field's header holds none: a write that stopped before its
+    // BLOB index. They are marked NULL, with a note, and the records queued
+    // for the file. (Below file
+    // version 1.19 every BLOB field's flag is taken from its header.)
+    void ClearUnwrittenValues(TableStore& store, double fileVersion);
     // What the open made of rows that did not match the records.
     const std::vector<std::string>& Notes() const { return notes_; }
 
@@ -37,6 +51,7 @@ public:
     int32_t RowCount() const { return static_cast<int32_t>(index_.rows.size()); }
     TableFile& DataFile() { return data_; }
     const std::string& DataPath() const { return data_.Path(); }
+    const std::string& IndexPath() const { return indexPath_; }
 
     // The header of BLOB field `blobField` (0-based among the BLOB fields)
     // in `row`, or null outside the rows.

@@ -99,6 +99,16 @@ RecordLayout RecordLayout::Compute(const std::vector<FieldHeaderType>& headers, 
 int32_t RecordLayout::Id(const uint8_t* image) const { return LoadLE<int32_t>(image + idOffset); }
 void RecordLayout::SetId(uint8_t* image, int32_t id) const { StoreLE<int32_t>(image + idOffset, id); }
 
+bool IsSoundFieldHeader(const FieldHeaderType& h) {
+    if (!IsStorableType(h.type) || h.size < 0 || h.size >= 65536) return false;
+    switch (h.type) {
+        case TFieldType::ftString:
+        case TFieldType::ftWideString: return h.size >= 1;
+        case TFieldType::ftBytes: return true;
+        default: return h.size == StoredWidth(h.type, 0);
+    }
+}
+
 void RecordLayout::InitImage(uint8_t* image, int fieldCount) const {
     std::memset(image, 0, static_cast<size_t>(recordLength));
     SetAllNull(image, fieldCount, true);

@@ -85,6 +85,9 @@ FieldHeaderType DecodeFieldHeader(const uint8_t (&in)[kFieldHeaderSize]);
 int StoredWidth(TFieldType type, int declaredSize);
 // Whether a type may stand in a field header.
 bool IsStorableType(TFieldType type);
+// Whether a field header read from a file can be one the engine wrote: a
+// type that may stand there, with the stored width of that type.
+bool IsSoundFieldHeader(const FieldHeaderType& header);
 
 struct FieldSlot {
     int offset = 0;  // in the record image

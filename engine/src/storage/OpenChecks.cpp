@@ -49,6 +49,36 @@ bool IdsFitLastAutoInc(int32_t highestId, const TableHeaderType& header) {
            static_cast<int64_t>(header.lastAutoInc) + static_cast<int64_t>(TstBufferLogArray::kMaxEntries);
 }
 
+std::string IdProblem(const std::vector<int32_t>& ids, const RecordIdReport& report, const TableHeaderType& header,
+                      const std::string& path) {
+    const bool fits = IdsFitLastAutoInc(report.highestId, header);
+    if (report.Trusted() && fits) return "";
+    const int64_t bound = int64_t{header.lastAutoInc} + static_cast<int64_t>(TstBufferLogArray::kMaxEntries);
+    const bool bounded = header.lastAutoInc >= header.recordCount;
+    size_t bad = 0;
+    int32_t firstHigh = -1;
+    for (size_t p = 0; p < ids.size(); ++p) {
+        const bool high = bounded && ids[p] > bound;
+        if (ids[p] <= 0 || high) ++bad;
+        if (high && firstHigh < 0) firstHigh = static_cast<int32_t>(p);
+    }
+    const std::string prefix = "Error in TStoreTable.OpenTable - ";
+    if (bad > 1 && bad * 2 > ids.size()) return prefix + "damaged field headers in file " + path + ".";
+    auto number = [](int32_t p) { return std::to_string(p + 1); };
+    if (report.badIdAt >= 0)
+        return prefix + "damaged record " + number(report.badIdAt) + " in file " + path + ": its ID is " +
+               std::to_string(ids[static_cast<size_t>(report.badIdAt)]) + ".";
+    if (report.repeatedAt >= 0) {
+        const int32_t id = ids[static_cast<size_t>(report.repeatedAt)];
+        return prefix + "damaged records " + number(report.Find(id)) + " and " + number(report.repeatedAt) +
+               " in file " + path + ": both have the ID " + std::to_string(id) + ".";
+    }
+    if (firstHigh < 0) return prefix + "damaged field headers in file " + path + ".";
+    return prefix + "damaged record " + number(firstHigh) + " in file " + path + ": its ID " +
+           std::to_string(ids[static_cast<size_t>(firstHigh)]) + " lies far above the last ID handed out (" +
+           std::to_string(header.lastAutoInc) + ").";
+}
+
 namespace {
 
 // An ID a crashed flush can have left beyond the count: handed out after the

@@ -6,6 +6,7 @@
 // flush that crashed before writing its header left there. A file that
 // fails is refused; nothing is ever cut that the table might still need.
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,14 @@ RecordIdReport CheckRecordIds(const std::vector<int32_t>& ids);
 // writes. A header whose lastAutoInc is below its own record count is itself
 // wrong and bounds nothing (lastAutoInc is raised instead).
 bool IdsFitLastAutoInc(int32_t highestId, const TableHeaderType& header);
+
+// Why the IDs of the records 0 .. n-1 cannot stand, or "" when they can: a
+// field width that does not fit the records shifts every ID, and most of
+// them then fail ("damaged field headers"); a few failing IDs among sound
+// ones are those records' own damage, named: an ID of zero or below, one
+// far above lastAutoInc, or two records with one ID. `path` names the file.
+std::string IdProblem(const std::vector<int32_t>& ids, const RecordIdReport& report, const TableHeaderType& header,
+                      const std::string& path);
 
 // The bytes of a data file beyond dataOffset + recordCount × recordLength.
 struct SurplusReport {

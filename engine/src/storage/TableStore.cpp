@@ -82,14 +82,7 @@ void TableStore::Open(const std::string& path, const OpenOptions& options, Table
         uint8_t fh[kFieldHeaderSize];
         reader.ReadExact(fh, sizeof fh);
         FieldHeaderType h = DecodeFieldHeader(fh);
-        const int expected = StoredWidth(h.type, 0);
-        bool valid = IsStorableType(h.type) && h.size >= 0 && h.size < 65536;
-        if (valid && h.type != TFieldType::ftString && h.type != TFieldType::ftWideString &&
-            h.type != TFieldType::ftBytes)
-            valid = h.size == expected;
-        if (valid && (h.type == TFieldType::ftString || h.type == TFieldType::ftWideString) && h.size < 1)
-            valid = false;
-        if (!valid)
+        if (!IsSoundFieldHeader(h))
             throw EDamagedFile("Error in TStoreTable.OpenTable - damaged field header #" + std::to_string(i) +
                             " in file " + path + ".");
         fields_.push_back(std::move(h));
@@ -141,8 +134,8 @@ void TableStore::CheckRecords(TableFile& reader, int64_t fileSize, const std::st
     std::vector<int32_t> ids(static_cast<size_t>(header_.recordCount));
     for (int32_t n = 0; n < header_.recordCount; ++n) ids[static_cast<size_t>(n)] = LoadLE<int32_t>(Head(n));
     idReport_ = CheckRecordIds(ids);
-    if (!idReport_.Trusted() || !IdsFitLastAutoInc(idReport_.highestId, header_))
-        throw EDamagedFile("Error in TStoreTable.OpenTable - damaged field headers in file " + path + ".");
+    if (const std::string problem = IdProblem(ids, idReport_, header_, path); !problem.empty())
+        throw EDamagedFile(problem);
     SurplusReport surplus;
     if (fileSize > layout_.dataOffset + static_cast<int64_t>(header_.recordCount) * layout_.recordLength) {
         surplus = CheckSurplus(reader, fileSize, header_, layout_, idReport_, records_);
@@ -187,6 +180,7 @@ void TableStore::AttachBlobFiles(TableFile* blobFile, int32_t blockSize, std::fu
 }
 
 void TableStore::Abandon() {
+    salvaging_ = false;
     blobIndexWriter_ = nullptr;
     blobFile_ = nullptr;
     cipher_.reset();

@@ -60,6 +60,19 @@ public:
         Abandon();
         return file;
     }
+    // For a repair of a table the open refuses (TableStoreSalvage.cpp): the
+    // field headers when they are sound (else EDamagedFile, saying nothing
+    // can be recovered), then every whole record image whose ID and trailer
+    // can be a record's, the first of each ID, deciphered with `password`
+    // and checked in an encrypted table (whose key it returns; null when
+    // plain). Takes the writer's lock (or is handed the file with it, as
+    // Open is), writes nothing; each image left out, and what was kept, is a
+    // line of `log`.
+    std::shared_ptr<const RecordCipher> OpenForSalvage(const std::string& path, const OpenOptions& options,
+                                                       const std::string& password, std::vector<std::string>& log,
+                                                       TableFile locked = TableFile());
+    // The slot in the file of each record OpenForSalvage kept.
+    const std::vector<int32_t>& SalvagedSlots() const { return slots_; }
     // Flushes (unless read-only) and closes the file; the store is empty after.
     void Close();
     // Closes without writing anything (an open that failed half-way).
@@ -86,6 +99,9 @@ public:
     // Null-flag bytes in a head.
     int HeadNullBytes() const { return headSize_ - 4; }
     bool ReadOnly() const { return readOnly_; }
+    // Whether the data file is held with the one writer's lock: a writable
+    // open's, or a salvage's for a repair (which writes nothing through it).
+    bool HoldsWriterLock() const { return file_.IsOpen() && (!readOnly_ || salvaging_); }
     // What the open found in the records' IDs (the last record repeating an
     // earlier ID is reported there, not refused).
     const RecordIdReport& IdReport() const { return idReport_; }
@@ -99,6 +115,15 @@ public:
     int32_t CountInFile() const { return diskCount_; }
     // What the open repaired or left out that a caller may tell the user.
     const std::vector<std::string>& Notes() const { return notes_; }
+
+    // What an open repairs of a flush that stopped half-way
+    // (TableStoreRecovery.cpp), in memory and, for a writable table, in the
+    // file with the next flush: the records from `count` on go, as the delete
+    // whose BLOB index reached the file would have had them go; a field's
+    // null flag is set or cleared (`write`: the record is queued for the
+    // file as after any change).
+    void DropRecordsFrom(int32_t count);
+    void SetNullFlag(int32_t physRecNo, int fieldIndex, bool isNull, bool write);
 
     // Record changes in memory; each queues what the file needs.
     int32_t Append(const uint8_t* image);  // returns the new physRecNo
@@ -165,9 +190,11 @@ private:
     int headSize_ = 4;
     std::unique_ptr<TstBufferLogArray> log_;
     bool readOnly_ = false;
+    bool salvaging_ = false;
     RecordIdReport idReport_;
     std::vector<std::string> notes_;
     std::vector<std::pair<int32_t, int32_t>> droppedCopies_;
+    std::vector<int32_t> slots_;
     // Writes the BLOB index; set for tables with BLOB fields.
     std::function<void()> blobIndexWriter_;
     TableFile* blobFile_ = nullptr;

@@ -46,4 +46,18 @@ void TableStore::DropMovedCopies(const std::string& path) {
     ++header_.changeStamp;
 }
 
+// The orders of the index file hold the dropped records: the change stamp
+// moves on, so they are sorted anew.
+void TableStore::DropRecordsFrom(int32_t count) {
+    if (count < 0 || count >= records_.Count()) return;
+    while (records_.Count() > count) Remove(records_.Count() - 1);
+    ++header_.changeStamp;
+}
+
+void TableStore::SetNullFlag(int32_t physRecNo, int fieldIndex, bool isNull, bool write) {
+    layout_.SetNull(records_.Item(physRecNo), fieldIndex, isNull);
+    SetHead(physRecNo, records_.Item(physRecNo));
+    if (write && log_) log_->QueueRecord(physRecNo);
+}
+
 }  // namespace store

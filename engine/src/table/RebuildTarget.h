@@ -25,6 +25,15 @@ struct TStoreTable::RebuildTarget {
     std::string savingMessage;     // a record cannot be copied
     // Stopping: the record's number and the cause follow the message.
     bool namesTheCause = false;
+    // A BLOB value that cannot be read leaves its field NULL in the copy and
+    // a line in the log, instead of failing the record (repair).
+    bool nullUnreadableValues = false;
+    // The old files get this name as second links before the new table is
+    // committed, when `keepOld` or anything was left out: from then on the
+    // old table is whole under that name whatever happens (repair).
+    std::string keepOldAs;
+    bool keepOld = false;
+    bool keptOld = false;  // set by the rebuild
 };
 
 // The automatic indexes and a key's primary index have names beginning with

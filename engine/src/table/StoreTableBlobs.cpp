@@ -78,6 +78,22 @@ int TStoreTable::BlobFieldIndex(const TField& field, const char* who) const {
     return index;
 }
 
+// The record's null flag: the active buffer's while an edit or insert is
+// pending there (a value written and not yet posted), else the stored
+// record's.
+bool TStoreTable::BlobFieldIsNull(const TField& field, int32_t row) const {
+    const int i = field.FieldNo() - 1;
+    if (i < 0 || i >= store_->FieldCount()) return true;
+    const uint8_t* image = nullptr;
+    if (row < 0 && (State() == TDataSetState::dsEdit || State() == TDataSetState::dsInsert) && ActiveBuffer()) {
+        image = ActiveBuffer();
+    } else {
+        const int32_t r = row < 0 ? CurrentBlobRow() : row;
+        if (r >= 0 && r < store_->RecordCount()) image = store_->Record(r);
+    }
+    return !image || store_->Layout().IsNull(image, i);
+}
+
 BLOBHeaderType* TStoreTable::BlobHeaderOf(const TField& field, int32_t row, const char* who) {
     const int index = BlobFieldIndex(field, who);
     return blobs_->Header(row < 0 ? CurrentBlobRow() : row, index);
@@ -116,7 +132,15 @@ void TStoreTable::CloseBlob(TField& field) {
     }
     if (State() == TDataSetState::dsInsert && !inserting_) return;
     DeleteBLOBValue(field);
-    stWriteBLOBValue(field);
+    try {
+        stWriteBLOBValue(field);
+    } catch (...) {
+        // The old value is gone and the new one was not stored: the field
+        // is NULL, not a set field without a value.
+        if (ActiveBuffer() && no >= 1 && static_cast<int>(no) <= store_->FieldCount())
+            store_->Layout().SetNull(ActiveBuffer(), static_cast<int>(no) - 1, true);
+        throw;
+    }
 }
 
 void TStoreTable::AddBLOBRow() {
@@ -134,6 +158,10 @@ void TStoreTable::DeleteBLOBRow() {
 
 std::vector<uint8_t> TStoreTable::DecodeStoredValue(const BLOBHeaderType& header, TCompressionLevel mode,
                                                     const RecordCipher* cipher) {
+    // A set field's header must hold a value: an empty or inconsistent one
+    // is not read as an empty value.
+    if (StateOf(header, blobs_->BlockSize()) != BlobHeaderState::Value)
+        throw EDamagedFile("Error in TStoreTable.stReadBLOBValue - damaged BLOB index file " + blobs_->IndexPath() + ".");
     std::vector<uint8_t> stored = blobs_->ReadStored(header, "stReadBLOBValue");
     if (cipher) {
         try {
@@ -147,14 +175,15 @@ std::vector<uint8_t> TStoreTable::DecodeStoredValue(const BLOBHeaderType& header
     const auto failed = [mode] {
         return EDamagedFile("Error in TStoreTable.stReadBLOBValue - decompressing error, mode=" + ModeNumber(mode) + ".");
     };
-    if (header.dataSize < 0 || static_cast<size_t>(header.dataSize) > MaxDecodedSize(mode, zlib, stored.size()))
-        throw failed();
-    std::vector<uint8_t> data(static_cast<size_t>(header.dataSize));
+    if (header.dataSize < 0) throw failed();
+    // The decoders grow their output as the stored bytes produce it: a
+    // damaged data size is refused without being allocated.
+    std::vector<uint8_t> data;
     try {
         if (zlib && mode != TCompressionLevel::clNone)
-            ZlibInflate(stored.data(), stored.size(), data.data(), data.size());
+            data = ZlibInflate(stored.data(), stored.size(), static_cast<size_t>(header.dataSize));
         else
-            DecodeBlobValue(mode, stored.data(), stored.size(), data.data(), data.size());
+            data = DecodeBlobValue(mode, stored.data(), stored.size(), static_cast<size_t>(header.dataSize));
     } catch (const ECodecError&) {
         throw failed();
     }
@@ -171,8 +200,13 @@ void TStoreTable::stReadBLOBValue(TField& field, int32_t row) {
     stream->Clear();
     if (!blobs_ || blobs_->RowCount() == 0) return;
     if (row < 0 && !inserting_ && viewPos_ < 0) return;
+    // A NULL field reads as nothing whatever its header holds (a flush that
+    // stopped after the record and before the BLOB index leaves the freed
+    // value's header); a set field is its value or an error, never empty.
+    if (BlobFieldIsNull(field, row)) return;
     const BLOBHeaderType* header = BlobHeaderOf(field, row, "ReadBLOBValue");
-    if (!header || header->parts.empty() || header->storedSize <= 0) return;
+    if (!header)
+        throw EDamagedFile("Error in TStoreTable.stReadBLOBValue - damaged BLOB index file " + blobs_->IndexPath() + ".");
     // The blocks of a value written since the last flush are still in the log.
     if (store_->PendingEntries() > 0) store_->Flush();
     const RecordCipher* cipher = BlobCipher("stReadBLOBValue");

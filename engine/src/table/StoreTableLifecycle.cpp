@@ -386,6 +386,11 @@ void TStoreTable::OpenTable() {
             blobs->Open(stem, header.version, store_->Layout().blobFieldCount, store_->RecordCount(),
                         store_->CountInFile(), store_->DroppedCopies(), store_->ReadOnly(),
                         exclusive_ ? TableFile::Share::Exclusive : TableFile::Share::DenyNone);
+            // Records without a row are those a delete stopped before its
+            // header took away; a field set without its value was written
+            // by a flush stopped before its BLOB index.
+            if (blobs->RowCount() < store_->RecordCount()) store_->DropRecordsFrom(blobs->RowCount());
+            blobs->ClearUnwrittenValues(*store_, header.version);
             for (const std::string& note : blobs->Notes()) openNotes_.push_back(note);
             blobBlockSize_ = blobs->BlockSize();
             blobs_ = std::move(blobs);

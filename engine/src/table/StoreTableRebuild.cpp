@@ -54,23 +54,29 @@ void TStoreTable::ReportProgress(double percent, TstProgressProcess process) {
     if (OnProgress) OnProgress(*this, percent, process);
 }
 
-void TStoreTable::CopyBlobValues(TStoreTable& target, int32_t physRecNo, const std::vector<std::pair<int, int>>& blobPairs,
-                                 uint8_t* image) {
+void TStoreTable::CopyBlobValues(TStoreTable& target, int32_t physRecNo, const std::vector<BlobPair>& blobPairs,
+                                 uint8_t* image, const std::function<void(const BlobPair&, const std::exception&)>& unreadable) {
     const auto mode = static_cast<TCompressionLevel>(store_->Header().compression);
     const auto targetMode = static_cast<TCompressionLevel>(target.store_->Header().compression);
     auto& row = target.blobs_->Index().rows.back();
-    int blobField = -1;
-    for (const auto& [from, to] : blobPairs) {
-        ++blobField;
-        const BLOBHeaderType* header = blobs_->Header(physRecNo, from);
-        if (!header || header->parts.empty() || header->storedSize <= 0) continue;
-        const std::vector<uint8_t> value = DecodeStoredValue(*header, mode, cipher_.get());
-        if (value.empty()) continue;
-        int index = 0;
-        for (int k = 0, seen = 0; k < target.store_->FieldCount(); ++k)
-            if (IsBlobType(target.store_->Fields()[static_cast<size_t>(k)].type) && seen++ == to) index = k;
-        target.StoreBlobBytes(row[static_cast<size_t>(to)], value.data(), value.size(), targetMode, target.cipher_.get());
-        target.store_->Layout().SetNull(image, index, false);
+    for (const BlobPair& pair : blobPairs) {
+        // A NULL field has no value, whatever its header holds; a set one
+        // must have one.
+        if (store_->Layout().IsNull(store_->Record(physRecNo), pair.fromField)) continue;
+        std::vector<uint8_t> value;
+        try {
+            const BLOBHeaderType* header = blobs_->Header(physRecNo, pair.from);
+            if (!header)
+                throw EDamagedFile("Error in TStoreTable.stReadBLOBValue - damaged BLOB index file " + blobs_->IndexPath() + ".");
+            value = DecodeStoredValue(*header, mode, cipher_.get());
+        } catch (const std::exception& e) {
+            if (!unreadable) throw;
+            unreadable(pair, e);
+            continue;
+        }
+        target.StoreBlobBytes(row[static_cast<size_t>(pair.to)], value.data(), value.size(), targetMode,
+                              target.cipher_.get());
+        target.store_->Layout().SetNull(image, pair.toField, false);
     }
 }
 
@@ -107,7 +113,7 @@ int TStoreTable::BuildRebuiltTable(RebuildTarget& target, std::string& log) {
         const RecordLayout& from = store_->Layout();
         const RecordLayout& to = t.store_->Layout();
         std::vector<std::pair<FieldPlace, FieldPlace>> pairs;
-        std::vector<std::pair<int, int>> blobPairs;
+        std::vector<BlobPair> blobPairs;
         std::vector<std::pair<int, int>> nullPairs;
         for (int j = 0, tb = 0; j < t.store_->FieldCount(); ++j) {
             const FieldHeaderType& h = t.store_->Fields()[static_cast<size_t>(j)];
@@ -119,7 +125,7 @@ int TStoreTable::BuildRebuiltTable(RebuildTarget& target, std::string& log) {
                     int sb = 0;
                     for (int k = 0; k < i; ++k)
                         if (IsBlobType(store_->Fields()[static_cast<size_t>(k)].type)) ++sb;
-                    blobPairs.emplace_back(sb, tb);
+                    blobPairs.push_back({sb, tb, i, j});
                 } else if (!blob && !IsBlobType(s.type)) {
                     pairs.push_back({{&s, from.slots[static_cast<size_t>(i)]}, {&h, to.slots[static_cast<size_t>(j)]}});
                     nullPairs.emplace_back(i, j);
@@ -136,6 +142,7 @@ int TStoreTable::BuildRebuiltTable(RebuildTarget& target, std::string& log) {
         const double step = order.empty() ? 0 : 100.0 / static_cast<double>(order.size());
         double percent = 0;
         int32_t number = 0;
+        int nulled = 0;
         for (int32_t p : order) {
             ++number;
             ReportProgress(percent, target.process);
@@ -148,8 +155,17 @@ int TStoreTable::BuildRebuiltTable(RebuildTarget& target, std::string& log) {
                         to.SetNull(image.data(), nullPairs[k].second, false);
                 if (target.keepIds) t.store_->Header().lastAutoInc = from.Id(record) - 1;
                 t.AddBLOBRow();
+                const auto unreadable = [&](const BlobPair& pair, const std::exception& e) {
+                    ++nulled;
+                    log += "Error in TStoreTable.RepairTable - the value of field " +
+                           store_->Fields()[static_cast<size_t>(pair.fromField)].name + " of record #" +
+                           std::to_string(number) + " (ID " + std::to_string(from.Id(record)) + ") cannot be read (" +
+                           e.what() + "); the record is kept with the field NULL\r\n";
+                };
                 try {
-                    if (!blobPairs.empty()) CopyBlobValues(t, p, blobPairs, image.data());
+                    if (!blobPairs.empty())
+                        CopyBlobValues(t, p, blobPairs, image.data(),
+                                       target.nullUnreadableValues ? std::function(unreadable) : nullptr);
                     t.stAddRecord(image.data());
                 } catch (...) {
                     if (t.blobs_) {
@@ -176,6 +192,13 @@ int TStoreTable::BuildRebuiltTable(RebuildTarget& target, std::string& log) {
         // operation's own and not a close's "the change is stored".
         t.SaveIndexFile();
         t.AbandonOpen();
+        // The old files get their second name before the new table is
+        // committed: once the committed table is there, the next writable
+        // open moves it in, and what it left out must be kept by then.
+        if (!target.keepOldAs.empty() && (target.keepOld || failures > 0 || nulled > 0)) {
+            LinkTableFiles(stem, databaseName_.empty() ? target.keepOldAs : databaseName_ + "/" + target.keepOldAs);
+            target.keptOld = true;
+        }
         // The new data file gets the writer's lock before it is committed and
         // keeps it while it takes the table's name (MoveRebuiltTableIn): a
         // writer opening the table meanwhile finds the old data file or the
@@ -189,6 +212,10 @@ int TStoreTable::BuildRebuiltTable(RebuildTarget& target, std::string& log) {
         heldCommitted_.reset();
         RemoveTableFilesQuietly(build);
         RemoveTableFilesQuietly(CommittedStem(stem));
+        // Not committed: the old table is the table, and needs no copy.
+        if (target.keptOld)
+            RemoveTableFilesQuietly(databaseName_.empty() ? target.keepOldAs : databaseName_ + "/" + target.keepOldAs);
+        target.keptOld = false;
         throw;
     }
     return failures;
@@ -233,6 +260,11 @@ TStoreTable::RebuildTarget TStoreTable::SameStructureTarget() const {
     return target;
 }
 
+// A table the open refuses is read from its files without the open's
+// refusals (OpenForRepair): what can be a record is kept, the rest named in
+// the log, and the old files are always kept under the backup name. A value
+// that cannot be read leaves its field NULL and a line in the log; the
+// old files are then kept too.
 bool TStoreTable::RepairTable(std::string& log) {
     log.clear();
     CheckRebuildWritable("RepairTable");
@@ -243,33 +275,46 @@ bool TStoreTable::RepairTable(std::string& log) {
         else if (wasOpen) OpenTable();
         else CloseTable();
     };
+    std::string refusal;
     try {
         SetActive(false);
         OpenTable();
         FlushTable();
     } catch (const std::exception& e) {
-        if (IsFileError(e)) throw;
-        throw Exception("Error in TStoreTable.RepairTable - can not rename table.");
+        if (!RefusedAsDamaged(e)) {
+            if (IsFileError(e)) throw;
+            throw Exception("Error in TStoreTable.RepairTable - can not rename table.");
+        }
+        refusal = e.what();
+    }
+    if (!refusal.empty()) {
+        std::vector<std::string> found;
+        OpenForRepair(found);
+        log += "Error in TStoreTable.RepairTable - the table did not open (" + refusal + "); it was repaired from its files\r\n";
+        for (const std::string& line : found) log += "Error in TStoreTable.RepairTable - " + line + "\r\n";
     }
     RebuildTarget target = SameStructureTarget();
     target.stopAtFirstError = false;
+    target.nullUnreadableValues = true;
+    target.keepOldAs = BackupName();
+    target.keepOld = !refusal.empty();
     target.process = TstProgressProcess::ppRepair;
     target.structureMessage = "Error in TStoreTable.RepairTable - invalid table structure.";
     target.savingMessage = "Error in TStoreTable.RepairTable - error while saving data. Invalid record #";
-    const std::string backup = BackupName();
-    int failures = 0;
     try {
-        failures = BuildRebuiltTable(target, log);
+        BuildRebuiltTable(target, log);
         // Flushed before the build and unchanged since: nothing to write.
         AbandonOpen();
-        MoveRebuiltTableIn(failures > 0 ? backup : "");
+        MoveRebuiltTableIn("");
     } catch (...) {
-        restore();
+        if (refusal.empty()) restore();
+        else AbandonOpen();
         throw;
     }
-    if (failures > 0) log += "Errors occured while repairing table. Original table is copied as \"" + backup + "\"";
+    if (target.keptOld)
+        log += "Errors occured while repairing table. Original table is copied as \"" + target.keepOldAs + "\"";
     restore();
-    return failures == 0;
+    return !target.keptOld;
 }
 
 void TStoreTable::RestructureTable(bool encrypted, const std::string& password, TCompressionLevel compression,

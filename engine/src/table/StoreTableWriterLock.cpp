@@ -31,7 +31,7 @@ TableFile TStoreTable::TakeWriterLock(const std::string& stem) {
 }
 
 void TStoreTable::ParkDataFile() {
-    if (keepWriterLock_ > 0 && store_ && store_->IsOpen() && !store_->ReadOnly())
+    if (keepWriterLock_ > 0 && store_ && store_->HoldsWriterLock())
         heldData_ = std::make_unique<TableFile>(store_->TakeFile());
 }
 

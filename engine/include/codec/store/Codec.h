@@ -2,9 +2,11 @@
 // The codecs of BLOB values: the stored form of a value for each
 // compression mode of a table, and the CRC text that checks a value. A
 // plain interface over whole byte ranges: encoding returns the stored
-// bytes, decoding fills a buffer whose size the caller knows (the value's
-// data size), so a damaged stream can never make a decoder write or
-// allocate beyond it.
+// bytes, decoding returns exactly the data size the value's header gives or
+// refuses. A decoder never allocates that size on trust: its output grows
+// as the stored bytes produce it (and the PPMd framing is checked against
+// it before anything is decoded), so a damaged size costs no more than the
+// stored bytes can produce.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,13 +35,9 @@ size_t EncodedBound(TCompressionLevel mode, size_t size);
 // The stored form written to `out`, which has room for EncodedBound bytes
 // (the table encodes straight into its write-behind log); its length.
 size_t EncodeBlobValueInto(TCompressionLevel mode, const uint8_t* data, size_t size, uint8_t* out);
-// Decodes a stored form into exactly `outSize` bytes at `out`.
-void DecodeBlobValue(TCompressionLevel mode, const uint8_t* stored, size_t storedSize, uint8_t* out, size_t outSize);
-
-// The most bytes a stored form of `storedSize` bytes can decode to (zlib:
-// the streams of the older versions); a data size above it is damage, not
-// a size to allocate.
-size_t MaxDecodedSize(TCompressionLevel mode, bool zlib, size_t storedSize);
+// Decodes a stored form into exactly `dataSize` bytes; ECodecError when the
+// stored bytes do not decode to that many.
+std::vector<uint8_t> DecodeBlobValue(TCompressionLevel mode, const uint8_t* stored, size_t storedSize, size_t dataSize);
 
 // LZO1X-1 compression; LZO1X decompression with the safe decompressor.
 std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size);
@@ -47,9 +45,11 @@ std::vector<uint8_t> LzoCompress(const uint8_t* data, size_t size);
 size_t LzoBound(size_t size);
 // Compresses into `out`, which has room for LzoBound(size) bytes; the length.
 size_t LzoCompressInto(const uint8_t* data, size_t size, uint8_t* out);
-void LzoDecompress(const uint8_t* data, size_t size, uint8_t* out, size_t outSize);
-// zlib's inflate, for files of the older versions.
-void ZlibInflate(const uint8_t* data, size_t size, uint8_t* out, size_t outSize);
+// Exactly `outSize` bytes, or ECodecError.
+std::vector<uint8_t> LzoDecompress(const uint8_t* data, size_t size, size_t outSize);
+// zlib's inflate, for files of the older versions: one whole stream of
+// exactly `outSize` bytes, or ECodecError.
+std::vector<uint8_t> ZlibInflate(const uint8_t* data, size_t size, size_t outSize);
 
 // zlib's CRC-32 of the bytes carried on from `crc` (0 to start), as
 // zlib's crc32 computes it.

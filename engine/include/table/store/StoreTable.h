@@ -46,6 +46,15 @@ public:
     // The path of the files without extension.
     std::string Stem() const;
     bool Exists() const;
+    // Whether `path` is a regular file (not a link) that begins as a data
+    // file of this engine does: a header of a known kind of file version
+    // whose field headers fit the file. A text file, a folder, a link or a
+    // FIFO named ".dat" is none.
+    static bool IsDataFile(const std::string& path);
+    // Whether another open, of this or another program, holds the table for
+    // writing; raises the stream layer's open error when the data file
+    // cannot be opened for writing at all. Changes nothing.
+    bool HeldByAnotherWriter() const;
 
     bool Exclusive() const { return exclusive_; }
     void SetExclusive(bool value);
@@ -337,6 +346,7 @@ private:
     // The BLOB field's place among the BLOB fields; raises with `who`.
     int BlobFieldIndex(const TField& field, const char* who) const;
     BLOBHeaderType* BlobHeaderOf(const TField& field, int32_t row, const char* who);
+    bool BlobFieldIsNull(const TField& field, int32_t row) const;
     TMemoryStream* SlotStream(const TField& field);
     // Reads a stored value as `mode` gives it; raises the read's messages.
     // `cipher`: the key the stored bytes are enciphered with, null for plain.
@@ -364,8 +374,18 @@ private:
     int BuildRebuiltTable(RebuildTarget& target, std::string& log);
     void MoveRebuiltTableIn(const std::string& keepAs);
     void CheckRebuildWritable(const char* operation) const;
-    void CopyBlobValues(TStoreTable& target, int32_t physRecNo, const std::vector<std::pair<int, int>>& blobPairs,
-                        uint8_t* image);
+    // A BLOB field carried over: its place among the BLOB fields and its
+    // field index, in this table and in the new one.
+    struct BlobPair {
+        int from, to, fromField, toField;
+    };
+    // `unreadable`, when set, is told of a value that cannot be read instead
+    // of the failure leaving the record.
+    void CopyBlobValues(TStoreTable& target, int32_t physRecNo, const std::vector<BlobPair>& blobPairs, uint8_t* image,
+                        const std::function<void(const BlobPair&, const std::exception&)>& unreadable);
+    // A repair of a table the open refuses (StoreTableSalvage.cpp).
+    static bool RefusedAsDamaged(const std::exception& e);
+    void OpenForRepair(std::vector<std::string>& log);
     void ReportProgress(double percent, TstProgressProcess process);
     void RebuildInCompression(TCompressionLevel level);
     void ConvertToCurrentTable();
