@@ -84,8 +84,8 @@ private slots:
         // The tables converted, in the order of the run, and where their 2.6
         // files are.
         QStringList order;
-        for (const std::string& name : update::GroupTablesToConvert())
-            if (name != "unins000") order << QString::fromStdString(name);
+        for (const update::FoundTable& found : update::GroupTablesToConvert())
+            if (found.skipped.empty() && found.table != "unins000") order << QString::fromStdString(found.table);
         QCOMPARE(Tables(*window), QStringLiteral("Umgestellt: ") + order.join(QStringLiteral(", ")) +
                                       QStringLiteral("\nDie Dateien von 2.6 liegen in DB_BackUp_Tesmar_v2.6."));
         for (const char* name : {"Kunden", "Freunde"}) {
