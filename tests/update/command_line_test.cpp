@@ -151,8 +151,9 @@ TEST(CommandLine, DryRunNamesTheTableARunWouldStopAt) {
 // The dry run names what the run skips, renames and stops at as the run
 // would: a text file and a folder named ".dat" are skipped, a table with
 // upper-case extensions is renamed first (and checked as it would be), a
-// table another program holds for writing is in use, and a backup folder
-// name that is taken by a file is said before any move.
+// table another program holds for writing is in use, a backup table is not
+// converted, and a backup folder name that is taken by a file is said
+// before any move.
 TEST(CommandLine, DryRunSkipsWhatIsNoTableAndSaysWhatStandsInTheWay) {
     WorkingFolder folder;
     std::ofstream("Notizen.dat") << "keine Tabelle";
@@ -166,7 +167,8 @@ TEST(CommandLine, DryRunSkipsWhatIsNoTableAndSaysWhatStandsInTheWay) {
     std::set<std::string> got;
     for (std::string line; std::getline(lines, line);) got.insert(line);
     EXPECT_EQ(got, (std::set<std::string>{"skip Notizen.dat: not a table", "skip Ordner.dat: not a table",
-                                          "rename Default.DAT to Default.dat", "convert Default", "convert Alt_backup",
+                                          "rename Default.DAT to Default.dat",
+                                          "convert Default (its 2.6 files kept in DB_BackUp_Tesmar_v2.6/)",
                                           "cannot move into DB_BackUp_Tesmar_v2.6/: Not a directory"}));
     EXPECT_EQ(Snapshot(folder.Path()), before);
 
@@ -181,7 +183,7 @@ TEST(CommandLine, DryRunSkipsWhatIsNoTableAndSaysWhatStandsInTheWay) {
     writer.OpenTable();
     EXPECT_EQ(Ask({"--dry-run"}).out, "stop at Default: in use by another program\n");
     writer.CloseTable();
-    EXPECT_EQ(Ask({"--dry-run"}).out, "convert Default\n");
+    EXPECT_EQ(Ask({"--dry-run"}).out, "convert Default (its 2.6 files kept in DB_BackUp_Tesmar_v2.6/)\n");
 }
 
 TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
