@@ -154,28 +154,34 @@ bool AddressBook::Editing() const {
     return table_.State() == store::TDataSetState::dsInsert || table_.State() == store::TDataSetState::dsEdit;
 }
 
-int32_t AddressBook::AddContact(const Contact& contact) {
-    table_.Insert();
+namespace {
+
+// Writes the contact into the record the table has just put into insert or
+// edit state and posts it; a failure takes the record back, so that the
+// table never stays in an edit the user cannot see.
+void WriteAndPost(store::TStoreTable& table, GroupFields& fields, const Contact& contact) {
     try {
-        fields_.Write(contact);
-        table_.Post();
+        fields.Write(contact);
+        table.Post();
     } catch (...) {
-        if (Editing()) table_.Cancel();
+        if (table.State() == store::TDataSetState::dsInsert || table.State() == store::TDataSetState::dsEdit)
+            table.Cancel();
         throw;
     }
+}
+
+}  // namespace
+
+int32_t AddressBook::AddContact(const Contact& contact) {
+    table_.Insert();
+    WriteAndPost(table_, fields_, contact);
     Commit();
     return CurrentId();
 }
 
 void AddressBook::ChangeContact(const Contact& contact) {
     table_.Edit();
-    try {
-        fields_.Write(contact);
-        table_.Post();
-    } catch (...) {
-        if (Editing()) table_.Cancel();
-        throw;
-    }
+    WriteAndPost(table_, fields_, contact);
     Commit();
 }
 
